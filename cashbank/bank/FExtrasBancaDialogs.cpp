@@ -3,7 +3,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDateTime>
 #include <optional>
 #include <QHBoxLayout>
@@ -23,6 +22,7 @@
 
 #include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DateLineEdit.h"
 #include "platform/widgets/DataSource.h"
 
 namespace pv {
@@ -222,13 +222,10 @@ TFFExtrasConfirmareFisier::TFFExtrasConfirmareFisier(QWidget* parent) : QDialog(
     };
     auto date = [&](QWidget* owner, QHBoxLayout* row, const QString& caption, const char* name) {
         row->addWidget(new QLabel(caption, owner));
-        auto* d = new QDateEdit(owner);
+        // The program's date box: a date typed or chosen in its calendar, a
+        // blank box no date.
+        auto* d = new wdg::DateLineEdit(owner);
         d->setObjectName(QLatin1String(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        // The earliest day stands for no date.
-        d->setMinimumDate(QDate(1900, 1, 1));
-        d->setSpecialValueText(QStringLiteral(" "));
         row->addWidget(d);
         return d;
     };
@@ -252,8 +249,17 @@ TFFExtrasConfirmareFisier::TFFExtrasConfirmareFisier(QWidget* parent) : QDialog(
             guarded([&] { m_statement->SetRowCompletion(QLatin1String(column), value); });
         SyncRowPanel();
     };
-    auto dayOf = [](QDateEdit* d) {
-        return d->date() <= d->minimumDate() ? QVariant() : QVariant(QDateTime(d->date(), QTime()));
+    // A day is taken when it is chosen in the calendar, or typed and the box
+    // left with a date (or blank) in it; a text that is no date stays in the
+    // box and is not taken.
+    auto dayOf = [](wdg::DateLineEdit* d) {
+        return d->date().isValid() ? QVariant(QDateTime(d->date(), QTime())) : QVariant();
+    };
+    auto typedDay = [complete, dayOf](wdg::DateLineEdit* d) {
+        if (!d->isModified() || !d->isAcceptable())
+            return;
+        d->setModified(false);
+        complete("DataCasa", dayOf(d));
     };
     connect(m_desk, qOverload<int>(&QComboBox::activated), this,
             [this, complete](int i) { complete("IdCasa", m_desk->itemData(i)); });
@@ -261,8 +267,13 @@ TFFExtrasConfirmareFisier::TFFExtrasConfirmareFisier(QWidget* parent) : QDialog(
             [this, complete](int i) { complete("IdContBancaTransfer", m_transferAccount->itemData(i)); });
     connect(m_settlement, qOverload<int>(&QComboBox::activated), this,
             [this, complete](int i) { complete("IdDecont", m_settlement->itemData(i)); });
-    connect(m_cashDay, &QDateEdit::dateChanged, this, [this, complete, dayOf] { complete("DataCasa", dayOf(m_cashDay)); });
-    connect(m_bankDay, &QDateEdit::dateChanged, this, [this, complete, dayOf] { complete("DataCasa", dayOf(m_bankDay)); });
+    for (wdg::DateLineEdit* day : {m_cashDay, m_bankDay}) {
+        connect(day, &QLineEdit::editingFinished, this, [day, typedDay] { typedDay(day); });
+        connect(day, &wdg::DateLineEdit::dateChosen, this, [day, complete, dayOf] {
+            day->setModified(false);
+            complete("DataCasa", dayOf(day));
+        });
+    }
     connect(m_rate, &QLineEdit::editingFinished, this, [this, complete] {
         const QString text = m_rate->text().trimmed();
         const std::optional<Money> rate = Money::parse(QString(text).replace(QLatin1Char(','), QLatin1Char('.')));
@@ -379,9 +390,7 @@ void TFFExtrasConfirmareFisier::SyncRowPanel()
             box->addItem(name, id);
         box->setCurrentIndex(current.isNull() ? -1 : box->findData(current));
     };
-    auto showDay = [](QDateEdit* d, const QVariant& v) {
-        d->setDate(v.isNull() ? d->minimumDate() : v.toDateTime().date());
-    };
+    auto showDay = [](wdg::DateLineEdit* d, const QVariant& v) { d->setDate(v.isNull() ? QDate() : v.toDateTime().date()); };
     if (cashKind) {
         fill(m_desk, m_statement->CashDesks(), cashbank::F(rows, "IdCasa")->value());
         showDay(m_cashDay, cashbank::F(rows, "DataCasa")->value());

@@ -14,11 +14,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class QDateEdit;
-
 namespace pv {
 
 namespace wdg {
+class DateLineEdit;
 class DBGrid;
 class DataSource;
 } // namespace wdg
@@ -91,7 +90,7 @@ private:
     QLabel* m_payment = nullptr;
     QWidget *m_cashPanel = nullptr, *m_bankPanel = nullptr, *m_settlementPanel = nullptr;
     QComboBox *m_desk = nullptr, *m_transferAccount = nullptr, *m_settlement = nullptr;
-    QDateEdit *m_cashDay = nullptr, *m_bankDay = nullptr;
+    wdg::DateLineEdit *m_cashDay = nullptr, *m_bankDay = nullptr;
     QLineEdit* m_rate = nullptr;
     wdg::DBGrid* m_allocations = nullptr;
     wdg::DataSource* m_allocationSource = nullptr;

@@ -99,8 +99,8 @@ TFFImportD112CSV::TFFImportD112CSV(QObject* owner) : TFFBaseForm(owner)
     acFullLog = new QAction(QStringLiteral("Vezi Log detaliat"), this);
     acFullLog->setObjectName(QStringLiteral("acFullLog"));
     acFullLog->setEnabled(false);
-    connect(acImportaDeclaratie, &QAction::triggered, this, [this] { acImportaDeclaratieExecute(); });
-    connect(acFullLog, &QAction::triggered, this, [this] { acFullLogExecute(); });
+    // The form runs acImportaDeclaratieExecute and acFullLogExecute for them
+    // (its action hook, by name).
     auto* btnImport = new QPushButton(acImportaDeclaratie->text(), this);
     btnImport->setObjectName(QStringLiteral("btnImportaDeclaratie"));
     connect(btnImport, &QPushButton::clicked, acImportaDeclaratie, &QAction::trigger);

@@ -52,7 +52,7 @@ TFFXMLtoCSV::TFFXMLtoCSV(QObject* owner) : TFFBaseForm(owner)
     reLog->setReadOnly(true);
     acImporta = new QAction(QStringLiteral("Importa fisier XML"), this);
     acImporta->setObjectName(QStringLiteral("acImporta"));
-    connect(acImporta, &QAction::triggered, this, [this] { acImportaExecute(); });
+    // The form runs acImportaExecute for it (its action hook, by name).
     auto* button = new QPushButton(acImporta->text(), this);
     button->setObjectName(QStringLiteral("btnImporta"));
     connect(button, &QPushButton::clicked, acImporta, &QAction::trigger);

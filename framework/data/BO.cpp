@@ -327,6 +327,11 @@ thread_local QDateTime SaveClock::now;
 
 void TFBO::Save()
 {
+    // A row being edited in place in a list is a change like any other: it
+    // is posted before the save (a document's page posts its own in
+    // BeforeUpdates, which a list's save does not run).
+    if (ListMode)
+        PostPendingEdits();
     if (!HasChanges())
         return;
     const SaveClock clock(this);

@@ -129,8 +129,27 @@ void TFBOMasterDetail::GoToMaster()
 void TFBOMasterDetail::SyncMasterDetail() { TBOManager::Fire(BOManager()->_MD_OnSyncMasterDetail); }
 void TFBOMasterDetail::AddMaster() { TBOManager::Fire(BOManager()->_MD_OnAddMaster); }
 void TFBOMasterDetail::BeforeGoToDetail() {}
-void TFBOMasterDetail::AddDetail() { TBOManager::Fire(BOManager()->_MD_OnAddDetail); }
-void TFBOMasterDetail::DeleteDetail() { TBOManager::Fire(BOManager()->_MD_OnDeleteDetail); }
+void TFBOMasterDetail::AddDetail()
+{
+    // Without a handler of its own, "Adauga" on the lines starts an empty
+    // line to be typed in the grid, as Insert in the lines' grid does.
+    if (!TBOManager::Fire(BOManager()->_MD_OnAddDetail) && Detail() && Detail()->isActive())
+        Detail()->append();
+}
+void TFBOMasterDetail::DeleteDetail()
+{
+    // Without a handler of its own, "Sterge" on the lines drops the current
+    // line: one not posted yet is given up, a posted one deleted.
+    if (TBOManager::Fire(BOManager()->_MD_OnDeleteDetail))
+        return;
+    ds::DataSet* d = Detail();
+    if (!d || !d->isActive())
+        return;
+    if (d->state() == ds::DataSetState::Insert)
+        d->cancel();
+    else if (!d->isEmpty())
+        d->deleteRecord();
+}
 void TFBOMasterDetail::ModifyDetail() { TBOManager::Fire(BOManager()->_MD_OnModifyDetail); }
 
 bool TFBOMasterDetail::defaultLineRule(bool needsLines)

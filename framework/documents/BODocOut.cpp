@@ -130,17 +130,29 @@ void TFBODocOut::AddLineFromStock(double Quantity)
     }
 }
 
+// A kind's stock list that keeps out what expires too soon counts the days
+// from the document's date (its "Date" parameter), not from today.
+static void GiveDocumentDate(ds::DataSet& stock, ds::DataSet& master)
+{
+    db::Param* day = stock.params().find(QStringLiteral("Date"));
+    const ds::Field* date = master.isActive() ? master.findField(QStringLiteral("DataDocument")) : nullptr;
+    if (day && date)
+        day->value = date->isNull() ? QVariant() : date->value();
+}
+
 void TFBODocOut::FilterStock(const QString& Text)
 {
     ds::DataSet* stock = spStock();
     stock->setFiltered(false);
     stock->paramByName(QStringLiteral("Nume")).value = Text;
+    GiveDocumentDate(*stock, *Master());
     documents::ReadAgain(*stock);
 }
 
 void TFBODocOut::RefreshStock()
 {
     ds::DataSet* stock = spStock();
+    GiveDocumentDate(*stock, *Master());
     stock->close();
     stock->open();
 }

@@ -23,13 +23,28 @@ void TFFDocumentDefinire::FormCreate()
     if (!bo)
         return;
     grdModele = AddSideGrid(this, QStringLiteral("grdModele"), bo->ModelContare());
-    // "Model": a double click (or Enter) on a link picks its model.
-    connect(grdModele, &wdg::DBGrid::cellActivated, this, [this, bo](int, int) {
+    grdModele->columns().clear();
+    grdModele->columns().add(QStringLiteral("Model"), QStringLiteral("Model"), 250);
+    grdModele->columns().add(QStringLiteral("TipDocument"), QStringLiteral("Tip document"), 200)->setReadOnly(true);
+    const auto pick = [bo] {
         try {
             bo->PickModel();
         } catch (...) {
             FormHostHandleError(std::current_exception());
         }
+    };
+    // "Model": its "..." picks the link's model (and so brings its
+    // elements); the cell itself is not edited in place, where a model
+    // would change without its elements.
+    wdg::GridColumn* model = grdModele->columns().find(QStringLiteral("Model"));
+    model->setReadOnly(true);
+    model->setOnEllipsis(pick);
+    // A double click (or Enter) on the link's other cells picks it too.
+    connect(grdModele, &wdg::DBGrid::cellActivated, this, [this, pick](int, int column) {
+        const auto& cols = grdModele->columns();
+        if (column < cols.count() && cols.at(column)->fieldName() == QLatin1String("Model"))
+            return; // its own "..."
+        pick();
     });
     grdFormule = AddSideGrid(this, QStringLiteral("grdFormule"), bo->ElemModelContare());
     if (!bo->Master()->isActive())

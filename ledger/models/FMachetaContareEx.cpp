@@ -21,7 +21,8 @@ TFFMachetaContareEx::TFFMachetaContareEx(QObject* owner) : TFFMasterDetail(owner
 {
     m_acValideaza = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QStringLiteral("acValideazaMacheta"),
                                QStringLiteral("Valideaza macheta"));
-    connect(m_acValideaza, &QAction::triggered, this, [this] { acValideazaMachetaExecute(); });
+    // Run by its Execute method, which the form hooks with its error box (a
+    // connection of its own ran the check twice, the second time unguarded).
     if (ToolBar3())
         ToolBar3()->addAction(m_acValideaza);
 

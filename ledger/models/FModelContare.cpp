@@ -53,6 +53,8 @@ void TFFModelContare::FormCreate()
                 }
             });
     wdg::DBGrid* g = AddSideGrid(this, QStringLiteral("DBGridFields"), bo->DocFields());
+    // A field is removed as a grid's row is: Ctrl+Del.
+    g->setCtrlDelDeletes(true);
     auto& cols = g->columns();
     cols.clear();
     cols.add(QStringLiteral("Nume"), QStringLiteral("Nume camp"), 150);

@@ -1,5 +1,6 @@
 #include "ledger/returns/ReturnForms.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
+#include "framework/forms/FormHostServices.h"
 #include "framework/forms/FrameworkFormsClasses.h"
 #include "ledger/returns/BODeclaratia392.h"
 #include "ledger/returns/BODeclaratia394.h"
@@ -276,8 +278,26 @@ TFBODeclaratieXdp* TFFDeclaratieXdp::Declaratie() const { return qobject_cast<TF
 void TFFDeclaratieXdp::FormCreate()
 {
     TFFMasterDetail::FormCreate();
-    if (auto* bo = Declaratie(); bo && !bo->Master()->isActive())
+    auto* bo = Declaratie();
+    if (bo && !bo->Master()->isActive())
         bo->Master()->open();
+    // The D300's derived cells follow a typed cell at once: its one row is
+    // posted as each cell is left (the object derives after a post), still
+    // the user's to save or to cancel.
+    if (bo && bo->ReturnType == QLatin1String("300"))
+        connect(
+            DBGrid2()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this] {
+                TFBODeclaratieXdp* b = Declaratie();
+                if (!b || b->Detail()->state() != ds::DataSetState::Edit)
+                    return;
+                try {
+                    b->Detail()->post();
+                } catch (...) {
+                    FormHostHandleError(std::current_exception());
+                }
+            },
+            Qt::QueuedConnection);
 }
 
 void TFFDeclaratieXdp::RefreshDate()

@@ -34,7 +34,6 @@ void TFFDocFinanciarAlte::HeadBuilt()
     // collects.
     if (pnlDetailGrid())
         pnlDetailGrid()->setVisible(false);
-    acActiuniDocument()->setVisible(true);
 }
 
 void TFFDocFinanciarAlte::ActionList1Update()

@@ -257,9 +257,8 @@ bool TFBOAngajati::ChoosePerson()
 {
     TFFLookupDinamic dlg;
     dlg.setWindowTitle(QStringLiteral("Adauga persoana ca si angajat! Apasati \"Inchide(esc)\" daca e persoana noua"));
-    auto* source = new wdg::DataSource(&dlg);
-    source->setDataSet(Set("qPersoane"));
-    dlg.DataSource1 = source;
+    // The dialog's own source: its grid and its search box read that one.
+    dlg.DataSource1->setDataSet(Set("qPersoane"));
     dlg.SetListField(QStringLiteral("Nume"), QStringLiteral("Persoana"));
     return RunModal(dlg) == QDialog::Accepted;
 }
@@ -414,9 +413,7 @@ bool TFBOAngajati::ChooseFrom(ds::DataSet* List, const QString& ListField, const
     TFFLookupDinamic dlg;
     dlg.setWindowTitle(Caption);
     dlg.resize(600, 300);
-    auto* source = new wdg::DataSource(&dlg);
-    source->setDataSet(List);
-    dlg.DataSource1 = source;
+    dlg.DataSource1->setDataSet(List);
     dlg.SetListField(ListField, Caption);
     return RunModal(dlg) == QDialog::Accepted && !List->isEmpty();
 }

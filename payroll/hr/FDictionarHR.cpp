@@ -26,9 +26,11 @@ TFBODictionarHR* TFFDictionarHR::BODictionarHR() const { return qobject_cast<TFB
 
 void TFFDictionarHR::FormCreate()
 {
+    TFFMaster::FormCreate();
+    // The business object is made by the base: only then are its elements
+    // there to be shown.
     if (TFBODictionarHR* bo = BODictionarHR())
         m_dsElemente->setDataSet(bo->Elemente());
-    TFFMaster::FormCreate();
 }
 
 void TFFDictionarHR::OpenDocument(int, int IdDocument)

@@ -150,12 +150,11 @@ bool TFFRetineri::ChooseEmployeeDialog()
 {
     TFFLookupDinamic dlg;
     dlg.setWindowTitle(QStringLiteral("Angajati"));
-    auto* source = new wdg::DataSource(&dlg);
     ds::DataSet* employees = hr::DS(BORetineri(), "qAngajati");
     if (!employees->isActive())
         employees->open();
-    source->setDataSet(employees);
-    dlg.DataSource1 = source;
+    // The dialog's own source: its grid and its search box read that one.
+    dlg.DataSource1->setDataSet(employees);
     dlg.SetListField(QStringLiteral("Nume"), QStringLiteral("Angajat"));
     return RunModal(dlg) == QDialog::Accepted;
 }

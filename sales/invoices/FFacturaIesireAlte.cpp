@@ -87,6 +87,12 @@ QAction* TFFFacturaIesireAlte::makeAction(const QString& caption, const char* na
 
 TFBOFacturaIesireAlte* TFFFacturaIesireAlte::Invoice() const { return qobject_cast<TFBOFacturaIesireAlte*>(BODoc()); }
 
+bool TFFFacturaIesireAlte::SupportsCSVImport()
+{
+    const TFBOFacturaIesireAlte* bo = Invoice();
+    return bo && bo->Kind().idTipTran == sales::TipFacturaClient;
+}
+
 void TFFFacturaIesireAlte::FormCreate()
 {
     TFFDocOut::FormCreate();

@@ -28,6 +28,8 @@ public:
 
     void FormCreate() override;
     void ActionList1Update() override;
+    // "Import CSV" writes client invoices: offered on their screen only.
+    bool SupportsCSVImport() override;
 
     QAction* acCloneazaFactura() const { return m_acClone; }
     QAction* acExportPDF() const { return m_acExport; }

@@ -35,6 +35,8 @@ TFFSeriiDocumente::TFFSeriiDocumente(QObject* owner) : TFFMasterDetail(owner)
         QStringLiteral("Data Sfarsit"), seriesEditor<wdg::DBDateEdit>(page, ds, "edtDataSfarsit", "DataSfarsit"));
     form->addRow(
         QStringLiteral("Numar Minim"), seriesEditor<wdg::DBNumberEdit>(page, ds, "edtNumarMinim", "NumarMinim"));
+    form->addRow(
+        QStringLiteral("Numar Maxim"), seriesEditor<wdg::DBNumberEdit>(page, ds, "edtNumarMaxim", "NumarMaxim"));
     form->addRow(QStringLiteral("Format numar"), seriesEditor<wdg::DBEdit>(page, ds, "edtFormatNr", "FormatNr"));
     auto* pretiparit = seriesEditor<wdg::DBCheckBox>(page, ds, "chkPretiparit", "IsPretiparit");
     pretiparit->setText(QStringLiteral("Pretiparit"));

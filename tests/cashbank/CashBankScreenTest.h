@@ -57,7 +57,7 @@ protected:
             else
                 TypeInCell(grid, row, field, value);
         }
-        f->acSalveaza()->trigger();
+        ClickAction(f, "acSalveaza");
     }
 
     QStringList said;

@@ -4,6 +4,8 @@
 // read-only without the right or away from the head office.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,6 +22,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "shell/MainForm.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -47,6 +50,26 @@ protected:
                         .arg(q.value(1).toInt())
                         .arg(q.value(2).toString(), q.value(3).toString());
         return rows;
+    }
+    // `text` typed in the cell of `field` on the current row of the list.
+    static void type(TFFLocatie* f, const char* field, const QString& text)
+    {
+        wdg::DBGrid* grid = f->DBGrid1();
+        EXPECT_TRUE(pv::test::TypeInCell(grid, f->dsMaster()->dataSet()->recNo() - 1, field, text)) << field;
+        grid->commitEditor(); // the cell Enter opened is written as the next click leaves it
+    }
+    // Insert in the list: a new row.
+    static void insertRow(TFFLocatie* f)
+    {
+        f->DBGrid1()->setFocus();
+        QTest::keyClick(f->DBGrid1(), Qt::Key_Insert);
+    }
+    // What "Salveaza" says, empty when it saves.
+    static QString refusal(TFFLocatie* f)
+    {
+        pv::test::Said said;
+        EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+        return said.lines.join(QLatin1Char('\n'));
     }
     static QStringList names(ds::DataSet* m)
     {
@@ -105,24 +128,24 @@ TEST_P(LocatieTest, RowsAddedEditedAndDeletedAreSaved)
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
 
+    mainForm().show();
+    f->show();
     // A new row starts active; its key is the one typed.
-    bo->AddMaster();
+    insertRow(f);
     EXPECT_EQ(m->fieldByName(QStringLiteral("IsActiv"))->asInteger(), 1);
     EXPECT_TRUE(m->fieldByName(QStringLiteral("IdSpatiu"))->isNull());
-    m->fieldByName(QStringLiteral("IdSpatiu"))->setValue(40);
-    m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Punct Brasov"));
-    m->fieldByName(QStringLiteral("Tip"))->setValue(QStringLiteral("Magazin"));
-    m->post();
+    type(f, "IdSpatiu", QStringLiteral("40"));
+    type(f, "Denumire", QStringLiteral("Punct Brasov"));
+    type(f, "Tip", QStringLiteral("Magazin"));
 
-    // The check box of the grid writes 0 when cleared.
-    ASSERT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 2));
-    const QModelIndex active = f->DBGrid1()->model()->index(m->currentRow(), 3);
-    ASSERT_TRUE(f->DBGrid1()->model()->setData(active, int(Qt::Unchecked), Qt::CheckStateRole));
-    m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Depozit Arad Nord"));
-    m->post();
+    // The check box of the grid writes 0 when cleared (a click on it).
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdSpatiu", 2));
+    pv::test::ClickCell(f->DBGrid1(), m->currentRow(), 3); // the box ticked off (the current cell stays)
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IsActiv"))->asInteger(), 0);
+    type(f, "Denumire", QStringLiteral("Depozit Arad Nord"));
 
     // The user deletes a row with Ctrl+Del in the grid, after the question.
-    ASSERT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 3));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdSpatiu", 3));
     QStringList asked;
     ScopedMessageHook yes([&](const MessageRequest& r) {
         asked << r.text;
@@ -155,10 +178,12 @@ TEST_P(LocatieTest, ARowIsCheckedForKeyNameAndTypeInThatOrder)
     auto* bo = qobject_cast<TFBOLocatie*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
-    bo->AddMaster();
+    mainForm().show();
+    f->show();
+    insertRow(f);
     struct Step {
         const char* field;
-        QVariant value;
+        QString value;
         const char* refusal; // nullptr: the row posts
     };
     // Each value given in turn moves the refusal to the next check; a name
@@ -166,37 +191,26 @@ TEST_P(LocatieTest, ARowIsCheckedForKeyNameAndTypeInThatOrder)
     const Step steps[] = {
         {"Tip", QStringLiteral("Depozit"), "Introduceti IdSpatiu-ul!"},
         {"Denumire", QStringLiteral("Depozit Iasi"), "Introduceti IdSpatiu-ul!"},
-        {"IdSpatiu", 7, nullptr},
+        {"IdSpatiu", QStringLiteral("7"), nullptr},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.field);
-        m->fieldByName(QString::fromLatin1(s.field))->setValue(s.value);
+        type(f, s.field, s.value);
         if (!s.refusal)
             break;
-        try {
-            m->post();
-            FAIL() << "posted without " << s.refusal;
-        } catch (const EQivException& e) {
-            EXPECT_EQ(e.message(), QString::fromLatin1(s.refusal));
-        }
+        EXPECT_EQ(refusal(f), QString::fromLatin1(s.refusal));
     }
     const std::pair<const char*, const char*> order[] = {
         {"Denumire", "Introduceti Denumirea!"}, {"Tip", "Introduceti tipul!"}};
     // With the key given: the name is asked before the type.
-    m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("   "));
-    m->fieldByName(QStringLiteral("Tip"))->clear();
-    for (const auto& [field, refusal] : order) {
+    type(f, "Denumire", QStringLiteral("   "));
+    type(f, "Tip", QString());
+    for (const auto& [field, said] : order) {
         SCOPED_TRACE(field);
-        try {
-            m->post();
-            FAIL() << "posted without " << refusal;
-        } catch (const EQivException& e) {
-            EXPECT_EQ(e.message(), QString::fromLatin1(refusal));
-        }
-        m->fieldByName(QString::fromLatin1(field))->setValue(QStringLiteral("Depozit Iasi"));
+        EXPECT_EQ(refusal(f), QString::fromLatin1(said));
+        type(f, field, QStringLiteral("Depozit Iasi"));
     }
-    m->post();
-    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_EQ(refusal(f), QString());
     EXPECT_EQ(scalar(QStringLiteral("select Denumire from _Locatie where IdSpatiu = 7")).toString(),
               QStringLiteral("Depozit Iasi"));
 }
@@ -206,12 +220,12 @@ TEST_P(LocatieTest, ChangingTheKeyUpdatesTheRowFoundByItsOldKey)
     TFFLocatie* f = openFromMenu();
     ASSERT_NE(f, nullptr);
     ds::DataSet* m = f->dsMaster()->dataSet();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 2));
-    m->edit();
-    m->fieldByName(QStringLiteral("IdSpatiu"))->setValue(20);
-    m->fieldByName(QStringLiteral("Tip"))->setValue(QStringLiteral("Depozit mare"));
-    m->post();
-    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdSpatiu", 2));
+    type(f, "IdSpatiu", QStringLiteral("20"));
+    type(f, "Tip", QStringLiteral("Depozit mare"));
+    EXPECT_EQ(refusal(f), QString());
     EXPECT_FALSE(f->BO->HasChanges());
     EXPECT_EQ(table(), (QStringList{QStringLiteral("1|1|Sediu|Sediu central"),
                                     QStringLiteral("3|0|Magazin|Magazin Cluj"),
@@ -224,11 +238,9 @@ TEST_P(LocatieTest, ChangingTheKeyUpdatesTheRowFoundByItsOldKey)
         errors << r.text;
         return MessageButton::Ok;
     });
-    ASSERT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 20));
-    m->edit();
-    m->fieldByName(QStringLiteral("IdSpatiu"))->setValue(1);
-    m->post();
-    EXPECT_ANY_THROW(f->BO->Save());
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdSpatiu", 20));
+    type(f, "IdSpatiu", QStringLiteral("1"));
+    EXPECT_FALSE(refusal(f).isEmpty());
     EXPECT_TRUE(f->BO->HasChanges());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Locatie")).toInt(), 3);
     EXPECT_EQ(scalar(QStringLiteral("select Denumire from _Locatie where IdSpatiu = 1")).toString(),

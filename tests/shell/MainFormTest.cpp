@@ -577,6 +577,8 @@ static std::unique_ptr<TFFPunctLucruPropriu> openChangedLocations(const QString&
     RegisterFrameworkFormsClasses();
     std::unique_ptr<TFFPunctLucruPropriu> f(CreateByClassName<TFFPunctLucruPropriu>(
         QStringLiteral("TFFPunctLucruPropriu"), nullptr, QStringLiteral("Nu exista forma")));
+    // The fixture: a form made outside the main window has no user's rights
+    // and so no editable list; its row is changed in the data.
     ds::DataSet* m = f->dsMaster()->dataSet();
     EXPECT_TRUE(m->locate(QStringLiteral("IdSpatiu"), 1));
     m->edit();
@@ -597,7 +599,8 @@ TEST_P(MainFormDbTest, AFailingSaveReachesTheExceptionHook)
         return int(QDialog::Accepted);
     };
     std::unique_ptr<TFFPunctLucruPropriu> f = openChangedLocations(QStringLiteral("Sediu nou"));
-    // A second row with the key of the first cannot be saved.
+    // A second row with the key of the first cannot be saved (a key no
+    // control sets: the database's own check is what is tested).
     ds::DataSet* m = f->dsMaster()->dataSet();
     m->append();
     m->fieldByName(QStringLiteral("IdSpatiu"))->setValue(1);
@@ -607,7 +610,7 @@ TEST_P(MainFormDbTest, AFailingSaveReachesTheExceptionHook)
     ASSERT_TRUE(f->acSalveaza()->isEnabled());
     const QString errorRows = QStringLiteral("select count(*) from LOG_LOG where TableName like 'Error: %'");
     const int rowsBefore = scalar(errorRows).toInt();
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f.get(), "acSalveaza"));
 
     // The server's error is the hook's unexpected kind: logged and shown in
     // the error dialog, not in a plain box of the form.
@@ -685,7 +688,7 @@ TEST_P(MainFormDbTest, ALostConnectionIsReconnectedByTheExceptionHook)
         ASSERT_TRUE(QFile::copy(file + QStringLiteral(".old"), file));
     }
     ASSERT_TRUE(f->acSalveaza()->isEnabled());
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f.get(), "acSalveaza"));
 
     ASSERT_EQ(messages.seen.size(), 1);
     EXPECT_TRUE(messages.seen[0].text.startsWith(QStringLiteral("Eroare de conectare la baza de date!\r")));
@@ -703,7 +706,7 @@ TEST_P(MainFormDbTest, ALostConnectionIsReconnectedByTheExceptionHook)
 
     // The change the failed save kept goes through on the new connection.
     ASSERT_TRUE(f->BO->HasChanges());
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f.get(), "acSalveaza"));
     EXPECT_EQ(messages.seen.size(), 1);
     EXPECT_FALSE(f->BO->HasChanges());
     EXPECT_EQ(scalar(QStringLiteral("select Nume from _PunctLucruPropriu where IdSpatiu = 1")).toString(),
@@ -749,7 +752,7 @@ TEST_P(MainFormDbTest, PasswordChangeMessages)
             QLatin1String(c.oldPwd) == QLatin1String("<hash>") ? ionBefore : QString::fromUtf8(c.oldPwd));
         pv::test::TypeInto(dialog.edtNewPassword, QString::fromUtf8(c.newPwd));
         pv::test::TypeInto(dialog.edtConfirmPassword, QString::fromUtf8(c.confirm));
-        EXPECT_EQ(dialog.OKClick(), c.changed);
+        QTest::mouseClick(dialog.btnOK, Qt::LeftButton);
         EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(dialog.result(), c.changed ? int(QDialog::Accepted) : int(QDialog::Rejected));
         if (!c.changed)
@@ -775,8 +778,9 @@ TEST_P(MainFormDbTest, LocationChooserRefusesNoLocation)
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Locatie necompletata !")});
     }
     messages.seen.clear();
-    fake->fieldByName(QStringLiteral("IdSpatiu"))->setValue(1);
-    chooser.btnOK->click();
+    ASSERT_TRUE(pv::test::PickIn(chooser.cbLocatie, QStringLiteral("Sediu central")));
+    EXPECT_EQ(fake->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(), 1);
+    QTest::mouseClick(chooser.btnOK, Qt::LeftButton);
     EXPECT_FALSE(chooser.isVisible());
     EXPECT_EQ(chooser.result(), int(QDialog::Accepted));
     EXPECT_TRUE(messages.seen.isEmpty());
@@ -799,7 +803,9 @@ TEST_P(MainFormDbTest, EscapeInTheLocationChooserWithoutALocationKeepsItAlive)
         EXPECT_TRUE(chooser && chooser->isVisible());
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Locatie necompletata !")});
         // With a location, Escape closes it.
-        fake->fieldByName(QStringLiteral("IdSpatiu"))->setValue(1);
+        auto* location = d->findChild<wdg::DBLookupCombo*>(QStringLiteral("cbLocatie"));
+        EXPECT_TRUE(location && pv::test::PickIn(location, QStringLiteral("Sediu central")));
+        EXPECT_EQ(fake->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(), 1);
         QTest::keyClick(d, Qt::Key_Escape);
         EXPECT_TRUE(chooser && !chooser->isVisible());
         return d->result();

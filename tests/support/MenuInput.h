@@ -3,6 +3,7 @@
 // item of that text clicked in it with the mouse.
 //
 //   pv::test::ChooseInPopup(tree->viewport(), itemRect.center(), "Sterge categorie");
+//   pv::test::ChooseInShownMenu(menu, "Incasari prin banca"); // a button's menu
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,25 @@ inline bool ChooseInPopup(QWidget* widget, const QPoint& at, const QString& item
     EXPECT_TRUE(popped) << "no menu popped up";
     EXPECT_TRUE(chosen) << item.toStdString() << " is not offered";
     return chosen;
+}
+
+// Clicks with the mouse the item `item` of `menu`, which a click on a
+// button has just popped up. False (the menu closed) when the menu is not
+// shown or does not offer the item shown and enabled.
+inline bool ChooseInShownMenu(QMenu* menu, const QString& item)
+{
+    EXPECT_TRUE(menu && menu->isVisible()) << "no menu popped up";
+    if (!menu || !menu->isVisible())
+        return false;
+    for (QAction* a : menu->actions())
+        if (a->text() == item && a->isVisible() && a->isEnabled()) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            QCoreApplication::processEvents();
+            return true;
+        }
+    menu->close();
+    ADD_FAILURE() << item.toStdString() << " is not offered";
+    return false;
 }
 
 } // namespace pv::test

@@ -17,13 +17,19 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QAbstractSpinBox>
 #include <QDialog>
 #include <QCoreApplication>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -36,6 +42,7 @@
 #include "platform/format/FormatSettings.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DateLineEdit.h"
 
 namespace pv::test {
 
@@ -114,6 +121,45 @@ inline bool PickDate(QWidget* form, const char* name, const QDate& day)
     TypeOver(box, day.isValid() ? pv::formatDate(day) : QString());
     EXPECT_EQ(box->value(), day) << name << " did not take " << day.toString(Qt::ISODate).toStdString();
     return box->value() == day;
+}
+
+// Types the date into the plain date box `box` as a user does: a click
+// in its first part (the day) selects it, the digits are typed (each part,
+// once full, hands on to the next), Enter.
+inline bool TypeDate(QDateEdit* box, const QDate& day)
+{
+    EXPECT_NE(box, nullptr) << "no date box";
+    if (!box)
+        return false;
+    EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString() << " is disabled";
+    box->setFocus();
+    box->setCurrentSectionIndex(0);
+    QTest::keyClick(box, Qt::Key_Home);
+    const int first = box->sectionText(box->sectionAt(0)).size();
+    for (int i = 0; i < first; ++i)
+        QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+    QString digits = day.toString(box->displayFormat());
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    QTest::keyClicks(box, digits);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->date(), day) << box->objectName().toStdString() << " did not take "
+                                << day.toString(Qt::ISODate).toStdString();
+    return box->date() == day;
+}
+
+// Types the date into the program's date box `box` (over what it shows)
+// and presses Enter; a blank date clears it.
+inline bool TypeDate(pv::wdg::DateLineEdit* box, const QDate& day)
+{
+    EXPECT_NE(box, nullptr) << "no date box";
+    if (!box)
+        return false;
+    box->setFocus();
+    TypeOver(box, day.isValid() ? pv::formatDate(day) : QString());
+    EXPECT_EQ(box->date(), day) << box->objectName().toStdString() << " did not take "
+                                << day.toString(Qt::ISODate).toStdString();
+    return box->date() == day;
 }
 
 // Clicks a button or a check box.
@@ -198,6 +244,7 @@ inline bool TypeInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
     // A click on the cell: a cell still open elsewhere is written first.
     grid->commitEditor();
     const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell); // an editor out of view is hidden
     grid->setCurrentIndex(cell);
     grid->edit(cell);
     QLineEdit* editor = nullptr;
@@ -209,6 +256,26 @@ inline bool TypeInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
         return false;
     TypeOver(editor, text);
     return true;
+}
+
+// Leaves the row being typed in `grid` as a user does to have it stored:
+// Down (onto the next row; past the last one a new row, which Escape gives
+// up at once), then back Up when it went on to another row.
+inline void LeaveRow(pv::wdg::DBGrid* grid)
+{
+    grid->commitEditor(); // the cell still open written first
+    pv::ds::DataSet* data = grid->dataSet();
+    EXPECT_NE(data, nullptr) << "the grid shows no list";
+    if (!data)
+        return;
+    const int row = grid->currentIndex().row();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    if (data->state() == pv::ds::DataSetState::Insert && !data->modified())
+        QTest::keyClick(grid, Qt::Key_Escape);
+    else if (grid->currentIndex().row() != row)
+        QTest::keyClick(grid, Qt::Key_Up);
+    QCoreApplication::processEvents();
 }
 
 // Starts editing the cell of `field` on `row` of `grid`, a drop-down (a
@@ -223,6 +290,7 @@ inline bool PickInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
     // A click on the cell: a cell still open elsewhere is written first.
     grid->commitEditor();
     const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell); // an editor out of view is hidden
     grid->setCurrentIndex(cell);
     grid->edit(cell);
     QComboBox* editor = nullptr;
@@ -394,6 +462,25 @@ inline bool PickIn(QComboBox* combo, const QString& text, Qt::MatchFlags match =
     return combo->currentIndex() == row;
 }
 
+// Clicks with the mouse the tick box drawn in the cell `row`, `column` of
+// `grid` (a check column), scrolled into view first.
+inline bool ClickTickInCell(QAbstractItemView* grid, int row, int column)
+{
+    const QModelIndex cell = grid->model()->index(row, column);
+    EXPECT_TRUE(cell.isValid()) << "no cell " << row << "," << column;
+    if (!cell.isValid())
+        return false;
+    grid->scrollTo(cell);
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.rect = grid->visualRect(cell);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center() : option.rect.center());
+    QCoreApplication::processEvents();
+    return true;
+}
+
 // Clicks with the mouse the cell of `grid` on `row`, `column` (an item
 // view: a grid, a table, a tree's top level), scrolled into view first.
 inline bool ClickCell(QAbstractItemView* grid, int row, int column)
@@ -458,26 +545,91 @@ inline bool ClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
     return tree->currentItem() == item;
 }
 
+// Types over the number of a spin box as a user does (everything selected,
+// the digits typed).
+inline void TypeInSpin(QAbstractSpinBox* box, const QString& text)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    QCoreApplication::processEvents();
+}
+
+// Moves the calendar's choice to `day` with the arrow keys as a user does
+// (left and right a day, up and down a week), from the day it shows chosen.
+inline bool ArrowToDay(QCalendarWidget* calendar, const QDate& day)
+{
+    auto* view = calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+    EXPECT_NE(view, nullptr) << "the calendar shows no days";
+    if (!view)
+        return false;
+    view->setFocus();
+    for (qint64 gap = calendar->selectedDate().daysTo(day); gap != 0; gap = calendar->selectedDate().daysTo(day)) {
+        if (gap >= 7)
+            QTest::keyClick(view, Qt::Key_Down);
+        else if (gap <= -7)
+            QTest::keyClick(view, Qt::Key_Up);
+        else
+            QTest::keyClick(view, gap > 0 ? Qt::Key_Right : Qt::Key_Left);
+        if (calendar->selectedDate().daysTo(day) == gap)
+            break; // the calendar refuses to move on (a limit)
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calendar->selectedDate(), day);
+    return calendar->selectedDate() == day;
+}
+
+// Ticks or unticks the box in the cell `row`, `column` of `grid` as a user
+// does: the box clicked, then Space on the cell when the click did not
+// turn it. False when the box ends up otherwise (a refused
+// change).
+inline bool TickCell(QAbstractItemView* grid, int row, int column, bool on = true)
+{
+    const auto ticked = [&] { return grid->model()->index(row, column).data(Qt::CheckStateRole).toInt() == Qt::Checked; };
+    grid->setFocus();
+    if (!ClickTickInCell(grid, row, column))
+        return false;
+    if (ticked() != on && grid->currentIndex() == grid->model()->index(row, column))
+        QTest::keyClick(grid, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticked(), on) << "cell " << row << "," << column << " refused the tick";
+    return ticked() == on;
+}
+
+// Presses "Adauga" on a screen's list, or "Adauga nou" in its document
+// view, where the list's button is hidden: the one the screen shows.
+inline bool ClickNew(QWidget* form)
+{
+    if (auto* business = qobject_cast<pv::TFFBusinessForm*>(form))
+        business->ActionList1Update();
+    auto* list = form->findChild<QAction*>(QStringLiteral("acNewMaster"));
+    return ClickAction(form, list && list->isVisible() ? "acNewMaster" : "acAddMasterFromDetail");
+}
+
+// Opens the calendar of a date box with a click on its arrow, moves to
+// `day` with the arrow keys and presses Enter, as a user does.
+inline bool PickInCalendar(QDateEdit* box, const QDate& day)
+{
+    EXPECT_TRUE(box->calendarPopup()) << box->objectName().toStdString() << " has no calendar";
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    QCoreApplication::processEvents();
+    QCalendarWidget* calendar = box->calendarWidget();
+    EXPECT_TRUE(calendar && calendar->isVisible()) << box->objectName().toStdString() << " opened no calendar";
+    if (!calendar || !calendar->isVisible())
+        return false;
+    ArrowToDay(calendar, day);
+    QTest::keyClick(calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview")), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->date(), day) << box->objectName().toStdString();
+    return box->date() == day;
+}
+
 // Chooses `day` in the calendar window (PickDate's) as a user does: the
 // arrow keys from the day it shows (up a week, left a day), then "OK".
 // False when the calendar did not come to that day.
 inline bool ChooseDay(pv::TFFPickDate& calendar, const QDate& day)
 {
-    QCalendarWidget* cal = calendar.Calendar;
-    auto* days = cal->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
-    EXPECT_NE(days, nullptr) << "the calendar shows no days";
-    if (!days)
-        return false;
-    days->setFocus();
-    for (qint64 left = day.daysTo(cal->selectedDate()); left != 0 && cal->selectedDate() != day;
-         left = day.daysTo(cal->selectedDate())) {
-        const bool weeks = qAbs(left) >= 7;
-        QTest::keyClick(days, left > 0 ? (weeks ? Qt::Key_Up : Qt::Key_Left) : (weeks ? Qt::Key_Down : Qt::Key_Right));
-        if (left == day.daysTo(cal->selectedDate()))
-            break; // the calendar refuses to go on (beyond its range)
-    }
-    EXPECT_EQ(cal->selectedDate(), day) << "the calendar did not come to " << day.toString(Qt::ISODate).toStdString();
-    if (cal->selectedDate() != day)
+    if (!ArrowToDay(calendar.Calendar, day))
         return false;
     QTest::mouseClick(calendar.btnOK, Qt::LeftButton);
     return true;

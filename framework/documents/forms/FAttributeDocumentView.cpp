@@ -43,6 +43,9 @@ TFFAttributeDocumentView::TFFAttributeDocumentView(QObject* owner) : TFFBaseForm
     m_grid = new wdg::DBGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setDataSource(m_source);
+    // Ctrl+Del on a row clears its attribute's value (the object keeps the
+    // row); a read-only grid deletes nothing.
+    m_grid->setCtrlDelDeletes(true);
     m_grid->columns().add(QStringLiteral("Nume"), QStringLiteral("Atribut"), 200)->setReadOnly(true);
     m_grid->columns().add(QStringLiteral("Valoare"), QStringLiteral("Valoare"), 260);
     layout->addWidget(m_grid, 1);

@@ -76,14 +76,17 @@ protected:
                 said << e->errorText();
             return int(QDialog::Rejected);
         });
-        // The statement before keeps what its file changed.
-        f->acSalveaza()->trigger();
+        // The statement before keeps what its file changed ("Salveaza" when
+        // it has something to save).
+        f->ActionList1Update();
+        if (f->acSalveaza()->isEnabled())
+            EXPECT_TRUE(ClickAction(f, "acSalveaza"));
         // "Adauga nou" of the statement shown.
-        f->acAddMasterFromDetail()->trigger();
+        EXPECT_TRUE(ClickAction(f, "acAddMasterFromDetail"));
         Pick(f, "cbCont", account);
         PickDate(f, "edDataInitial", marchDay(17));
         Type(f, "edNumar", QString::number(number));
-        f->acSalveaza()->trigger();
+        EXPECT_TRUE(ClickAction(f, "acSalveaza"));
         // Only what is said of the account's older statements.
         for (const QString& s : said)
             EXPECT_TRUE(s.startsWith(QLatin1String("Exista un extras de cont"))) << s.toStdString();

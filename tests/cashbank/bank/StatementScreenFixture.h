@@ -38,6 +38,7 @@
 #include "shell/FFEroare.h"
 #include "tests/cashbank/bank/StatementFiles.h"
 #include "tests/ledger/allocation/AllocationFixture.h"
+#include "tests/support/MenuInput.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -134,12 +135,11 @@ protected:
             said << r.text;
             return MessageButton::Ok;
         });
-        f->acNewMaster()->trigger();
+        EXPECT_TRUE(ClickAction(f, "acNewMaster"));
         Pick(f, "cbCont", demoOwnAccount());
-        if (auto* d = Control<wdg::DBDateEdit>(f, "edDataInitial"))
-            d->setValue(start);
+        PickDate(f, "edDataInitial", start);
         Type(f, "edNumar", QStringLiteral("53"));
-        f->acSalveaza()->trigger();
+        EXPECT_TRUE(ClickAction(f, "acSalveaza"));
         EXPECT_EQ(text(said), text({QStringLiteral("Exista un extras de cont mai vechi nefinalizat. \rSoldul initial al "
                                                    "extrasului curent se va modifica la finalizarea extrasului anterior! ")}));
     }
@@ -202,17 +202,10 @@ protected:
     // "Adauga doc  nou", then the item of the add-document menu.
     static void pickFromMenu(TFFExtrasBanca* f, const char* item)
     {
-        f->acModifyDetail()->trigger();
+        EXPECT_TRUE(ClickAction(f, "acModifyDetail"));
         auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
         ASSERT_NE(menu, nullptr);
-        menu->hide();
-        for (QAction* a : menu->actions())
-            if (a->text() == QLatin1String(item)) {
-                EXPECT_TRUE(a->isEnabled()) << item;
-                a->trigger();
-                return;
-            }
-        ADD_FAILURE() << "no menu item " << item;
+        ChooseInShownMenu(menu, QString::fromLatin1(item));
     }
 
     // A bank payment of the partner saved unconfirmed on the own account.

@@ -339,7 +339,7 @@ TEST_P(StatementScreenTest, ADocumentMadeFromTheMenuJoinsAndLeavesWithItsDocumen
         Type(doc, "edValDocument", QStringLiteral("25"));
         Type(doc, "edNumarDocument", QStringLiteral("IB-MENIU"));
         Click(doc, "chkConfirmat");
-        doc->acSalveazaExecute();
+        EXPECT_TRUE(pv::test::ClickAction(doc, "acSalveaza"));
         saved = dm->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
         return int(QDialog::Accepted);
     });
@@ -347,17 +347,7 @@ TEST_P(StatementScreenTest, ADocumentMadeFromTheMenuJoinsAndLeavesWithItsDocumen
         ModalRunner runner;
         ~RunnerBack() { SetModalRunner(std::move(runner)); }
     } back{std::move(previous)};
-    EXPECT_TRUE(pv::test::ClickAction(f, "acModifyDetail"));
-    auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
-    ASSERT_NE(menu, nullptr);
-    QAction* collection = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text() == QLatin1String("Incasari prin banca"))
-            collection = a;
-    ASSERT_NE(collection, nullptr);
-    EXPECT_TRUE(collection->isEnabled());
-    menu->hide();
-    collection->trigger();
+    pickFromMenu(f, "Incasari prin banca");
     ASSERT_NE(saved, 0) << text(asked);
     ASSERT_EQ(bo->Detail()->recordCount(), 1);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("DocumentNumber"))->asString(), QStringLiteral("IB-MENIU"));
@@ -553,6 +543,7 @@ TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterOpensFromTheOneBef
         told << r.text;
         return MessageButton::Ok;
     });
+    // The object has no screen of its own: its head is filled here.
     std::unique_ptr<TFBOExtrasBanca> bo(CreateByClassName<TFBOExtrasBanca>(QStringLiteral("TFBOExtrasBanca"), nullptr, QString()));
     ASSERT_NE(bo, nullptr);
     bo->SetRightsLevel(2);
@@ -650,7 +641,7 @@ TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterShowsPartnersPoint
     EXPECT_EQ(related->fieldByName(QStringLiteral("TipDocument"))->asString(), QStringLiteral("Incasare OP"));
     EXPECT_EQ(related->fieldByName(QStringLiteral("Comment"))->asString(), QStringLiteral("Compensare avans"));
     EXPECT_EQ(storedMoney(related->fieldByName(QStringLiteral("Val"))->value()), *Money::parse(QStringLiteral("120.50")));
-    EXPECT_ANY_THROW(related->append());
+    EXPECT_ANY_THROW(related->append()); // no screen shows these lines: the object's own guard
     EXPECT_EQ(related->recordCount(), 1);
 }
 
@@ -689,6 +680,7 @@ TEST_P(StatementScreenTest, TheStatementsOverTheFinancialMasterKeepTheirChain)
     ASSERT_NE(bo, nullptr);
     EXPECT_EQ(rows(chain), (QStringList{QStringLiteral("99401|0|300|1"), QStringLiteral("99403|300|300|0")}));
 
+    // The object has no screen of its own: it is worked here.
     bo->SetRightsLevel(2);
     bo->AddMaster();
     ds::DataSet* m = bo->Master();
@@ -842,7 +834,7 @@ TEST_P(StatementScreenTest, TheRowsPanelsOfTransferCashAndAdvanceRowsStoreWhatIs
         EXPECT_TRUE(accounts && accounts->count() > 0 && accounts->findData(101) < 0);
         if (accounts && accounts->count() > 0)
             Pick(rows, "cbBancaTransfer", accounts->itemText(0));
-        Control<QDateEdit>(rows, "edDataBanca")->setDate(marchDay(19));
+        TypeDate(Control<wdg::DateLineEdit>(rows, "edDataBanca"), marchDay(19));
         Type(rows, "edCurs", QStringLiteral("1,5"));
         Click(rows, "btnPrelucreaza");
         seen << row->fieldByName(QStringLiteral("MesajValidare"))->asString();
@@ -853,7 +845,7 @@ TEST_P(StatementScreenTest, TheRowsPanelsOfTransferCashAndAdvanceRowsStoreWhatIs
         kindTo(-10006);
         seen << panels();
         Pick(rows, "cbCasa", QStringLiteral("Casa sediu"));
-        Control<QDateEdit>(rows, "edDataCasa")->setDate(marchDay(18));
+        TypeDate(Control<wdg::DateLineEdit>(rows, "edDataCasa"), marchDay(18));
         EXPECT_EQ(stored("IdCasa").toInt(), 101);
         EXPECT_EQ(stored("DataCasa").toDateTime().date(), marchDay(18));
 
@@ -942,11 +934,11 @@ TEST_P(StatementScreenTest, CashTransferAndAdvanceRowsBecomeTheirPostedDocuments
         at("DEP 1");
         kindTo(-220000);
         Pick(rows, "cbCasa", QStringLiteral("Casa sediu"));
-        Control<QDateEdit>(rows, "edDataCasa")->setDate(marchDay(18));
+        TypeDate(Control<wdg::DateLineEdit>(rows, "edDataCasa"), marchDay(18));
         at("RET 1");
         kindTo(-10006);
         Pick(rows, "cbCasa", QStringLiteral("Casa sediu"));
-        Control<QDateEdit>(rows, "edDataCasa")->setDate(marchDay(19));
+        TypeDate(Control<wdg::DateLineEdit>(rows, "edDataCasa"), marchDay(19));
         at("TR 1");
         kindTo(-120017);
         auto* accounts = Control<QComboBox>(rows, "cbBancaTransfer");
@@ -954,7 +946,7 @@ TEST_P(StatementScreenTest, CashTransferAndAdvanceRowsBecomeTheirPostedDocuments
         EXPECT_GE(euro, 0);
         if (euro >= 0)
             Pick(rows, "cbBancaTransfer", accounts->itemText(euro));
-        Control<QDateEdit>(rows, "edDataBanca")->setDate(marchDay(19));
+        TypeDate(Control<wdg::DateLineEdit>(rows, "edDataBanca"), marchDay(19));
         Type(rows, "edCurs", QStringLiteral("4,95"));
         at("AV 1");
         kindTo(-110110);
@@ -1295,7 +1287,7 @@ TEST_P(StatementScreenTest, WithdrawalsAndInterestOverAPeriodNeedTheirDateAndKee
     auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    Control<wdg::DBDateEdit>(f, "edData")->setValue(marchDay(20));
+    PickDate(f, "edData", marchDay(20));
     EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     const QString day = marchDay(19).toString(QStringLiteral("dd/MM/yyyy"));
     QList<int> saved, both;
@@ -1398,15 +1390,15 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
             if (!from || !to)
                 return int(QDialog::Rejected);
             Click(p, "chkDeLa");
-            from->setDate(marchDay(18));
+            TypeDate(from, marchDay(18));
             Click(p, "btnReciteste");
             offered << QStringLiteral("from 18:") + QString::number(list->recordCount());
-            from->setDate(marchDay(17));
+            TypeDate(from, marchDay(17));
             Click(p, "chkPanaLa");
-            to->setDate(marchDay(16));
+            TypeDate(to, marchDay(16));
             Click(p, "btnReciteste");
             offered << QStringLiteral("17 to 16:") + QString::number(list->recordCount());
-            to->setDate(marchDay(17));
+            TypeDate(to, marchDay(17));
             Click(p, "btnReciteste");
             offered << QStringLiteral("17 to 17:") + QString::number(list->recordCount());
             Click(p, "chkDeLa");
@@ -1426,24 +1418,13 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
         TypeInCell(p->Grid(), row, "RestDePlata", QStringLiteral("40"));
         leaveCell(p->Grid());
         const int tick = p->Grid()->columns().indexOf(QStringLiteral("Selected"));
-        EXPECT_TRUE(p->Grid()->model()->setData(p->Grid()->model()->index(row, tick), Qt::Checked, Qt::CheckStateRole));
+        EXPECT_TRUE(ClickTickInCell(p->Grid(), row, tick));
+        EXPECT_EQ(p->Grid()->model()->index(row, tick).data(Qt::CheckStateRole).toInt(), int(Qt::Checked)) << "ticked";
         Click(p, "btnAlege");
         offered << QStringLiteral("left:") + QString::number(list->recordCount());
         return int(QDialog::Rejected);
     });
-    EXPECT_TRUE(pv::test::ClickAction(f, "acModifyDetail"));
-    auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
-    ASSERT_NE(menu, nullptr);
-    menu->hide();
-    QAction *payments_ = nullptr, *invoices_ = nullptr;
-    for (QAction* a : menu->actions()) {
-        if (a->text() == QLatin1String("Confirmare plati banca"))
-            payments_ = a;
-        if (a->text() == QLatin1String("Confirmare incasari facturi"))
-            invoices_ = a;
-    }
-    ASSERT_TRUE(payments_ && invoices_);
-    payments_->trigger();
+    pickFromMenu(f, "Confirmare plati banca");
     EXPECT_EQ(text(said), "Doriti confirmarea platilor selectate?");
     EXPECT_EQ(text(offered), text({QStringLiteral("from 18:0"), QStringLiteral("17 to 16:0"), QStringLiteral("17 to 17:2"),
                                    QStringLiteral("OP-1"), QStringLiteral("OP-2")}));
@@ -1458,7 +1439,7 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
 
     said.clear();
     offered.clear();
-    invoices_->trigger();
+    pickFromMenu(f, "Confirmare incasari facturi");
     EXPECT_EQ(text(said), "Doriti sa generati OP -urile de incasare?");
     // The collected invoice left the list; the other one stays.
     EXPECT_EQ(text(offered), "left:1");
@@ -1505,17 +1486,8 @@ TEST_P(StatementScreenTest, ConfirmingBankPaymentsNeedsTheRightToConfirmThatKind
         Click(p, "btnAlege");
         return int(QDialog::Rejected);
     });
-    EXPECT_TRUE(pv::test::ClickAction(f, "acModifyDetail"));
-    auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
-    ASSERT_NE(menu, nullptr);
-    menu->hide();
-    QAction* confirm = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text() == QLatin1String("Confirmare plati banca"))
-            confirm = a;
-    ASSERT_NE(confirm, nullptr);
     said.clear();
-    confirm->trigger();
+    pickFromMenu(f, "Confirmare plati banca");
     EXPECT_TRUE(said.contains(QStringLiteral("Nu aveti drept de confirmare pentru documentele de tip Plata banca "
                                              "(plata OP-D1)!")))
         << text(said);
@@ -1523,7 +1495,7 @@ TEST_P(StatementScreenTest, ConfirmingBankPaymentsNeedsTheRightToConfirmThatKind
     // The full right on bank payments: the same run confirms it.
     setRight(QStringLiteral("acPlataBanca"), Right::Full);
     said.clear();
-    confirm->trigger();
+    pickFromMenu(f, "Confirmare plati banca");
     EXPECT_EQ(scalar(confirmed).toString(), QStringLiteral("1")) << text(said);
 }
 
@@ -2027,15 +1999,7 @@ TEST_P(StatementScreenTest, TickedPaymentsConfirmedTogetherLeaveWhatEachConfirma
         Click(p, "btnAlege");
         return d.result();
     });
-    const auto confirmFromMenu = [&] {
-        EXPECT_TRUE(pv::test::ClickAction(f, "acModifyDetail"));
-        auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
-        ASSERT_NE(menu, nullptr);
-        menu->hide();
-        for (QAction* a : menu->actions())
-            if (a->text() == QLatin1String("Confirmare plati banca"))
-                a->trigger();
-    };
+    const auto confirmFromMenu = [&] { pickFromMenu(f, "Confirmare plati banca"); };
     const QStringList before = snapshot();
     {
         refuse = true;

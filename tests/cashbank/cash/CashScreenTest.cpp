@@ -70,7 +70,7 @@ TEST_P(CashScreenTest, CashDesksAreTypedInTheirGrid)
     // A desk without a location is refused; with one it is kept, active.
     typeRow(f, {{"Denumire", QStringLiteral("Casa valuta")}, {"Valuta", euro}}, {QStringLiteral("Valuta")});
     EXPECT_EQ(text(said), text({QStringLiteral("Introduceti locatia!")}));
-    qobject_cast<TFBOMaster*>(f->BO)->Master()->cancel();
+    QTest::keyClick(f->DBGrid1(), Qt::Key_Escape); // the refused row given up
     said.clear();
     typeRow(f, {{"Denumire", QStringLiteral("Casa valuta")}, {"Valuta", euro}, {"Locatie", location}},
             {QStringLiteral("Valuta"), QStringLiteral("Locatie")});
@@ -243,7 +243,7 @@ TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTh
     }
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdCasa"))->asInteger(), 101);
     if (m->state() != ds::DataSetState::Browse)
-        m->cancel();
+        EXPECT_TRUE(ClickAction(f, "acAnuleaza"));
 
     Click(f, "chkFinalizat");
     EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));

@@ -177,7 +177,7 @@ TEST_P(FiscalScreenTest, TheObligationsOfTheStateBudgetAreTypedAndOnlyActiveOnes
     said.removeDuplicates();
     EXPECT_EQ(lines(said), lines({QStringLiteral("Introduceti denumirea!")}));
     said.clear();
-    qobject_cast<TFBOMaster*>(f->BO)->Master()->cancel();
+    QTest::keyClick(f->DBGrid1(), Qt::Key_Escape); // the refused row given up
     typeRow(f, {{"Denumire", QStringLiteral("Amenzi")}, {"IsActiv", QStringLiteral("nu")}, {"Cod", QStringLiteral("AM")}},
             {QStringLiteral("IsActiv")});
     EXPECT_TRUE(said.isEmpty()) << lines(said);
@@ -613,7 +613,6 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
         EXPECT_EQ(money(m, "ValPlata"), QStringLiteral("100.0000"));
         EXPECT_EQ(money(m, "Pret"), QStringLiteral("100.0000"));
         // The current receipt over two months; the other one like it.
-        m->post();
         EXPECT_TRUE(ClickAction(r, "acAlocaPerioada"));
         // "Aloca pe perioada similar" from the receipt row's menu.
         EXPECT_TRUE(ChooseInPopup(grid->viewport(), InsideRow(grid, grid->currentIndex().row()),

@@ -38,6 +38,8 @@
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
 #include "tests/cashbank/CashBankScreenTest.h"
+#include "tests/support/MenuInput.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -159,14 +161,14 @@ TEST_P(OpsScreenTest, ABankTransferChangesCurrencyAtTheIncomingRateAndPostsWhenC
     monthState(0);
     {
         Said refused;
-        f->acDeconfirmaDocument()->trigger();
+        EXPECT_TRUE(Click(f, "btnDeconfirma"));
         EXPECT_TRUE(refused.lines.contains(
             QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate deconfirma!")))
             << refused.text();
     }
     EXPECT_EQ(postedLines(master).size(), 2);
     monthState(1);
-    f->acDeconfirmaDocument()->trigger();
+    EXPECT_TRUE(Click(f, "btnDeconfirma"));
     EXPECT_TRUE(postedLines(master).isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select IsFinalizat from _DocumentFinanciarMaster where IdDocumentFinanciarMaster = %1")
                          .arg(master))
@@ -218,7 +220,7 @@ TEST_P(OpsScreenTest, TheStatementConfirmsOnlyTheTickedVouchersAtItsDate)
     ASSERT_NE(f, nullptr);
     const QDate day = today();
     for (const auto& [number, value] : {std::pair{"FV-1", "300"}, std::pair{"FV-2", "200"}, std::pair{"FV-3", "150"}}) {
-        (f->InDetailView ? f->acAddMasterFromDetail() : f->acNewMaster())->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster"));
         EXPECT_EQ(f->Voucher()->Master()->fieldByName(QStringLiteral("IdCasa"))->asInteger(), 101);
         Type(f, "edNumar", QString::fromLatin1(number));
         PickDate(f, "edData", day);
@@ -272,7 +274,10 @@ TEST_P(OpsScreenTest, TheStatementConfirmsOnlyTheTickedVouchersAtItsDate)
                 const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center() : option.rect.center());
             }
-            v->acConfirmaExtras()->trigger();
+            // "Confirma" clicked; it closes the window, which its caller
+            // frees once the modal run ends (no events are run between).
+            v->ActionList1Update();
+            EXPECT_TRUE(pv::test::PressActionButton(v, v->acConfirmaExtras()));
             return int(QDialog::Accepted);
         });
         mainForm().CatalogueAction(QStringLiteral("acDepunereNumerar"))->trigger();
@@ -503,7 +508,7 @@ TEST_P(OpsScreenTest, AnAdvanceIsPaidFromADeskOrAnAccountAndARestCollectedIsAllo
     auto* c = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acRestDecont")));
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(pv::test::ClickAction(c, "acNewMaster"));
-    Control<wdg::DBDateEdit>(c, "edData")->setValue(today());
+    PickDate(c, "edData", today());
     Pick(c, "cbSalariat", name);
     Type(c, "edValDocument", QStringLiteral("40"));
     Click(c, "chkConfirmat");
@@ -602,19 +607,19 @@ TEST_P(OpsScreenTest, ASettlementsNewDocumentMenusAddWhatTheFormSaved)
     PickDate(f, "edData", today());
     // No employee yet: no menu.
     said.clear();
-    press(f, "acCreazaDecont");
+    EXPECT_TRUE(Click(f, "btnCreazaDecont"));
     EXPECT_EQ(joined(said), joined({QStringLiteral("Alegeti persoana!")}));
     said.clear();
     Pick(f, "cbSalariat", name);
     const struct {
-        const char* menuAction;
+        const char* button;
         const char* menu;
         const char* item;
         int kind;
         const char* value;
         const char* tip;
-    } cases[] = {{"acCreazaAvans", "pmAvansNou", "Dispozitie de plata", -110110, "500", "A"},
-                 {"acCreazaDecont", "pmDecontNou", "Dispozitie de incasare", -110113, "40", "D"}};
+    } cases[] = {{"btnCreazaAvans", "pmAvansNou", "Dispozitie de plata", -110110, "500", "A"},
+                 {"btnCreazaDecont", "pmDecontNou", "Dispozitie de incasare", -110113, "40", "D"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         int saved = 0;
@@ -630,7 +635,7 @@ TEST_P(OpsScreenTest, ASettlementsNewDocumentMenusAddWhatTheFormSaved)
             doc->show();
             ds::DataSet* dm = doc->Operation()->Master();
             presetPerson = dm->fieldByName(QStringLiteral("IdPersoana"))->asInteger();
-            Control<wdg::DBDateEdit>(doc, "edData")->setValue(today());
+            PickDate(doc, "edData", today());
             Type(doc, "edValDocument", QString::fromLatin1(c.value));
             Click(doc, "chkConfirmat");
             doc->ActionList1Update();
@@ -642,18 +647,11 @@ TEST_P(OpsScreenTest, ASettlementsNewDocumentMenusAddWhatTheFormSaved)
             ModalRunner runner;
             ~RunnerBack() { SetModalRunner(std::move(runner)); }
         } back{std::move(previous)};
-        f->ActionList1Update();
-        press(f, c.menuAction);
+        // The button clicked, the item clicked in the menu it pops up.
+        ASSERT_TRUE(Click(f, c.button));
         auto* menu = f->findChild<QMenu*>(QLatin1String(c.menu));
         ASSERT_NE(menu, nullptr);
-        menu->hide();
-        QAction* item = nullptr;
-        for (QAction* a : menu->actions())
-            if (a->text() == QLatin1String(c.item))
-                item = a;
-        ASSERT_NE(item, nullptr);
-        EXPECT_TRUE(item->isEnabled());
-        item->trigger();
+        ASSERT_TRUE(ChooseInShownMenu(menu, QLatin1String(c.item)));
         EXPECT_TRUE(said.isEmpty()) << joined(said);
         ASSERT_NE(saved, 0);
         EXPECT_EQ(presetPerson, person);
@@ -711,7 +709,7 @@ TEST_P(OpsScreenTest, AnAdvanceTakesItsEmployeesSettlementAndTheDifferenceIsPaid
               scalar(QStringLiteral("select IdValuta from _Valuta where Nume = 'RON'")).toInt());
     EXPECT_TRUE(dm->fieldByName(QStringLiteral("IdCasa"))->isNull());
     EXPECT_EQ(d->findChild<QWidget*>(QStringLiteral("cbCasa")), nullptr);
-    Control<wdg::DBDateEdit>(d, "edData")->setValue(today());
+    PickDate(d, "edData", today());
     Type(d, "edNumar", QStringLiteral("DIF-1"));
     Pick(d, "cbSalariat", nameOf(people[0]));
     Pick(d, "cbContPropriu", accountText(101));
@@ -752,7 +750,7 @@ TEST_P(OpsScreenTest, AnAdvanceTakesItsEmployeesSettlementAndTheDifferenceIsPaid
     EXPECT_EQ(joined(said), joined({QStringLiteral("Alegeti salariatul"), QStringLiteral("Decontul nu este al salariatului!"),
                                     QStringLiteral("Nu puteti modifica salariatul daca documentul este atasat la un avans!")}));
     said.clear();
-    m->cancel();
+    EXPECT_TRUE(ClickAction(f, "acAnuleaza"));
 
     // The two payments share their kind: each list holds the documents of
     // its own operation (the demo's advance AV-1, the difference DIF-1).

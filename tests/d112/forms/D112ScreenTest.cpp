@@ -54,7 +54,7 @@ protected:
         if (f)
             f->show();
         if (f && f->BO && !f->BO->Component<ds::DataSet>(QStringLiteral("Master"))->isActive())
-            f->acReciteste()->trigger();
+            EXPECT_TRUE(pv::test::ClickAction(f, "acReciteste"));
         return f;
     }
     static ds::DataSet* dataSet(TFFD1122501Velmora* f, const char* name)
@@ -73,12 +73,19 @@ protected:
     // Enters the first declaration of the list.
     static void enter(TFFD1122501Velmora* f)
     {
-        f->acMasterDetail()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
         f->ActionList1Update();
     }
     int count(const QString& sql) { return programConnection().scalar(sql).toInt(); }
 
     static void clickTab(TFFD1122501Velmora* f, D112Page page) { pv::test::ClickTab(f->pgcDetail(), int(page)); }
+    // The tab of `page` clicked (when another shows), then its button `name`.
+    static bool pressOnPage(TFFD1122501Velmora* f, D112Page page, const char* name)
+    {
+        if (f->pgcDetail()->currentIndex() != int(page))
+            clickTab(f, page);
+        return pv::test::Click(f->Page(page), name);
+    }
     // The person's section picked on his page ("Sectiune A" .. "C"), then
     // "Vezi sectiuni asigurat" clicked.
     static void pickSection(TFFD1122501Velmora* f, int item)
@@ -236,7 +243,7 @@ TEST_P(D112ScreenTest, ADoubleClickOnAMessageLeadsToItsPage)
     auto* list = f->Page(D112Page::Asigurati)->findChild<wdg::DBGrid*>(QStringLiteral("grdAsigurati"));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Erori)));
-    f->Action(QStringLiteral("acVerificareDUK"))->trigger();
+    ASSERT_TRUE(pressOnPage(f, D112Page::Erori, "btnVerificareDUK"));
     ds::DataSet* asig = dataSet(f, "Asig");
     ds::DataSet* errors = dataSet(f, "Erori");
     ASSERT_EQ(errors->recordCount(), 5);
@@ -283,13 +290,13 @@ TEST_P(D112ScreenTest, DeletingADeclarationIsAskedFirst)
         return answer;
     });
     f->ActionList1Update();
-    f->Action(QStringLiteral("acStergeDeclaratie"))->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acStergeDeclaratie"));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().contains(m->fieldByName(QStringLiteral("den"))->asString()));
     EXPECT_EQ(count(QStringLiteral("select count(*) from sv_soc")), before);
 
     answer = MessageButton::Yes;
-    f->Action(QStringLiteral("acStergeDeclaratie"))->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acStergeDeclaratie"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from sv_soc")), before - 1);
     EXPECT_EQ(m->recordCount(), before - 1);
 }
@@ -299,26 +306,26 @@ TEST_P(D112ScreenTest, TheGenerationPanelShowsSigningOnlyForTheValidator)
     TFFD1122501Velmora* f = open();
     ASSERT_NE(f, nullptr);
     enter(f);
-    f->SetActivePage(D112Page::Erori);
+    clickTab(f, D112Page::Erori);
     EXPECT_TRUE(f->rbPDF()->isChecked());
     EXPECT_TRUE(f->cbSemnat()->isHidden());
     EXPECT_TRUE(f->gbSmartCard()->isHidden());
     EXPECT_EQ(f->edPIN()->echoMode(), QLineEdit::Password);
 
-    f->rbDUK()->setChecked(true);
+    ASSERT_TRUE(pv::test::Tick(f->rbDUK()));
     EXPECT_FALSE(f->cbSemnat()->isHidden());
     EXPECT_TRUE(f->cbSemnat()->isEnabled());
     EXPECT_FALSE(f->gbSmartCard()->isHidden());
-    f->edPIN()->setText(QStringLiteral("4321"));
+    pv::test::TypeInto(f->edPIN(), QStringLiteral("4321"));
 
     // Back to the PDF kind: the signing controls go and the PIN with them.
-    f->rbPDF()->setChecked(true);
+    ASSERT_TRUE(pv::test::Tick(f->rbPDF()));
     EXPECT_TRUE(f->cbSemnat()->isHidden());
     EXPECT_TRUE(f->edPIN()->text().isEmpty());
 
     // Every page-visibility update resets the kind to the PDF variant.
-    f->rbDUK()->setChecked(true);
-    f->VizControlSectiuniAsigurat(1);
+    ASSERT_TRUE(pv::test::Tick(f->rbDUK()));
+    f->VizControlSectiuniAsigurat(1); // the update every change of the shown pages makes, alone
     EXPECT_TRUE(f->rbPDF()->isChecked());
     EXPECT_TRUE(f->gbSmartCard()->isHidden());
 
@@ -326,12 +333,12 @@ TEST_P(D112ScreenTest, TheGenerationPanelShowsSigningOnlyForTheValidator)
     // run ends (here with no declaration to write), the box is empty
     // afterwards.
     ScopedMessageHook quiet([](const MessageRequest&) { return MessageButton::Ok; });
-    dataSet(f, "Master")->close();
-    f->rbDUK()->setChecked(true);
-    f->cbSemnat()->setChecked(true);
-    f->cbTipCard()->setCurrentText(QStringLiteral("gemalto"));
-    f->edPIN()->setText(QStringLiteral("4321"));
-    f->Action(QStringLiteral("acGenereazaDeclaratie"))->trigger();
+    dataSet(f, "Master")->close(); // the fixture: no declaration to write
+    ASSERT_TRUE(pv::test::Tick(f->rbDUK()));
+    ASSERT_TRUE(pv::test::Tick(f->cbSemnat()));
+    ASSERT_TRUE(pv::test::PickIn(f->cbTipCard(), QStringLiteral("gemalto")));
+    pv::test::TypeInto(f->edPIN(), QStringLiteral("4321"));
+    ASSERT_TRUE(pressOnPage(f, D112Page::Erori, "btnGenereazaDeclaratie"));
     EXPECT_TRUE(f->edPIN()->text().isEmpty());
 }
 
@@ -351,7 +358,7 @@ TEST_P(D112ScreenTest, SavingOnAPersonsPageAsksForHimAndRenewsTheStamp)
                                .arg(asig->fieldByName(QStringLiteral("IdDeclaratie"))->asInteger())
                                .arg(id);
     const QString original = programConnection().scalar(stored).toString();
-    f->Action(QStringLiteral("acSectiuniAsigurat"))->trigger();
+    ASSERT_TRUE(pressOnPage(f, D112Page::Asigurati, "btnVeziSectiuni"));
     ASSERT_TRUE(f->InsuredView);
 
     QStringList asked;
@@ -363,7 +370,7 @@ TEST_P(D112ScreenTest, SavingOnAPersonsPageAsksForHimAndRenewsTheStamp)
     typeFirstName(f, QStringLiteral("Schimbat"));
     // "No" stops the whole save before anything is written.
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     // The question names the person as edited.
     EXPECT_EQ(asked, QStringList{QStringLiteral("Salvati datele pentru ") + who + QStringLiteral(" ?")});
     EXPECT_EQ(programConnection().scalar(stored).toString(), original);
@@ -371,7 +378,7 @@ TEST_P(D112ScreenTest, SavingOnAPersonsPageAsksForHimAndRenewsTheStamp)
     answer = MessageButton::Yes;
     typeFirstName(f, QStringLiteral("Schimbat"));
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(programConnection().scalar(stored).toString(), QStringLiteral("Schimbat"));
     // The declaration carries the new stamp, so its next entry is not refused.
     ds::DataSet* m = dataSet(f, "Master");
@@ -387,7 +394,7 @@ TEST_P(D112ScreenTest, SavingOnAPersonsPageAsksForHimAndRenewsTheStamp)
 
     // Back to the list of persons with nothing changed: no question.
     asked.clear();
-    f->pgcDetail()->setCurrentIndex(int(D112Page::Asigurati));
+    clickTab(f, D112Page::Asigurati);
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_FALSE(f->InsuredView);
     enter(f);
@@ -448,11 +455,13 @@ TEST_P(D112ScreenTest, TheInsuredListAndMedicalLeaveLeadToThePersonsPages)
     ds::DataSet* certificates = dataSet(f, "AsigD");
     ASSERT_TRUE(certificates->isActive());
     const int before = certificates->recordCount();
-    f->Action(QStringLiteral("acConcediiMedicale"))->trigger();
+    ASSERT_TRUE(pressOnPage(f, D112Page::AsiguratiSectiuneB, "btnConcediiMedicale"));
     EXPECT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::AsiguratiSectiuneD));
     EXPECT_EQ(certificates->recordCount(), before);
     // ... and from another page starts a new certificate of the person.
-    f->SetActivePage(D112Page::AsiguratiSectiuneE);
+    clickTab(f, D112Page::AsiguratiSectiuneE);
+    // Section E shows no button of it (section B's is the one, section C's
+    // is disabled): its action is run as a shortcut would.
     f->Action(QStringLiteral("acConcediiMedicale"))->trigger();
     EXPECT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::AsiguratiSectiuneD));
     EXPECT_TRUE(f->pgcDetail()->isTabVisible(int(D112Page::AsiguratiSectiuneB)));
@@ -477,8 +486,8 @@ TEST_P(D112ScreenTest, AMessageOfTheInternalCheckLeadsToThePersonItNames)
     programConnection().execute(QStringLiteral("update sv_socAsigurat set cnpAsig = 1234567890123 where ") + declaration
         + QStringLiteral(" and IdAsigurat = %1").arg(person.toInt()));
     enter(f);
-    f->SetActivePage(D112Page::Erori);
-    f->Action(QStringLiteral("acVerificareInterna"))->trigger();
+    clickTab(f, D112Page::Erori);
+    ASSERT_TRUE(pressOnPage(f, D112Page::Erori, "btnVerificareInterna"));
     ds::DataSet* errors = dataSet(f, "Erori");
     ASSERT_TRUE(errors->locate(QStringLiteral("IdAngajat"), person)) << "no message names the person";
     auto* grid = f->Page(D112Page::Erori)->findChild<wdg::DBGrid*>(QStringLiteral("grdErori"));
@@ -519,17 +528,17 @@ TEST_P(D112ScreenTest, AClerksMonthEditCheckGenerateAndValidateThroughTheScreen)
     // A person corrected on his page and saved.
     ds::DataSet* asig = dataSet(f, "Asig");
     ASSERT_FALSE(asig->isEmpty());
-    f->Action(QStringLiteral("acSectiuniAsigurat"))->trigger();
+    ASSERT_TRUE(pressOnPage(f, D112Page::Asigurati, "btnVeziSectiuni"));
     typeFirstName(f, QStringLiteral("Corectat"));
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from sv_socAsigurat where prenAsig = 'Corectat' and ") + keys), 1);
-    f->pgcDetail()->setCurrentIndex(int(D112Page::Asigurati));
+    clickTab(f, D112Page::Asigurati);
 
     // The internal checks find nothing wrong in the demo declaration, and
     // say so.
     boxes.clear();
-    f->Action(QStringLiteral("acVerificareInterna"))->trigger();
+    ASSERT_TRUE(pressOnPage(f, D112Page::Erori, "btnVerificareInterna"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from sv_Verificari where ") + keys), 0);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Nu sunt erori")});
 
@@ -537,7 +546,7 @@ TEST_P(D112ScreenTest, AClerksMonthEditCheckGenerateAndValidateThroughTheScreen)
     // person they name; a clean run says so.
     validator.answerErrors("E: cnpAsig invalid [IdAsig = 2]\n");
     boxes.clear();
-    f->Action(QStringLiteral("acVerificareDUK"))->trigger();
+    ASSERT_TRUE(pressOnPage(f, D112Page::Erori, "btnVerificareDUK"));
     const QString input = d112::declarationsFolder(DataModuleProgramFolder());
     ASSERT_GE(validator.arguments().size(), 5);
     EXPECT_EQ(validator.arguments()[2], QStringLiteral("-v"));
@@ -548,14 +557,14 @@ TEST_P(D112ScreenTest, AClerksMonthEditCheckGenerateAndValidateThroughTheScreen)
     errors->first();
     EXPECT_EQ(errors->fieldByName(QStringLiteral("IdAngajat"))->asInteger(), 2);
     QFile::remove(validator.programDir() + QStringLiteral("/DUK/DUK/errors.txt"));
-    f->Action(QStringLiteral("acVerificareDUK"))->trigger();
+    ASSERT_TRUE(pressOnPage(f, D112Page::Erori, "btnVerificareDUK"));
     EXPECT_TRUE(boxes.contains(QStringLiteral("Fisierul a fost validat fara erori."))) << boxes.join(u'|').toStdString();
 
     // The file for the PDF form, at the chosen place, opened for the user.
     QTemporaryDir out;
     chosen = out.filePath(QStringLiteral("D112 ianuarie"));
-    f->rbPDF()->setChecked(true);
-    f->Action(QStringLiteral("acGenereazaDeclaratie"))->trigger();
+    ASSERT_TRUE(pv::test::Tick(f->rbPDF()));
+    ASSERT_TRUE(pressOnPage(f, D112Page::Erori, "btnGenereazaDeclaratie"));
     EXPECT_TRUE(QFile::exists(chosen + QStringLiteral(".xdp")));
     EXPECT_EQ(opened, QStringList{chosen + QStringLiteral(".xdp")});
     EXPECT_EQ(boxes.value(boxes.size() - 1),

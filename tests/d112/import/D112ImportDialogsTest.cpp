@@ -19,6 +19,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "platform/db/ResultSet.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -72,7 +73,7 @@ TEST_P(D112ImportDialogsTest, EachWindowOpensFromItsCommand)
         shown = QString::fromLatin1(d.metaObject()->className());
         return int(QDialog::Rejected);
     });
-    f->Action(QStringLiteral("acImportFisiere"))->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acImportFisiere"));
     EXPECT_EQ(shown, QStringLiteral("pv::TFFImportD112CSV"));
 }
 
@@ -106,12 +107,12 @@ TEST_P(D112ImportDialogsTest, ADeclarationFileSplitByOneWindowImportsBackThrough
     // The split: refused before any file while the firm code is "...".
     FormPtr<TFFXMLtoCSV> split(new TFFXMLtoCSV);
     split->Construct();
-    split->acImportaExecute();
+    ASSERT_TRUE(pv::test::Click(split.get(), "btnImporta"));
     EXPECT_EQ(xmlAsked, 0);
-    ASSERT_EQ(messages.size(), 1);
+    ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("3 cifre")));
-    split->edFirma->setText(QStringLiteral("123"));
-    split->acImportaExecute();
+    pv::test::TypeInto(split->edFirma, QStringLiteral("123"));
+    ASSERT_TRUE(pv::test::Click(split.get(), "btnImporta"));
     ASSERT_EQ(split->WrittenFiles().size(), 10) << split->reLog->toPlainText().toStdString();
     EXPECT_EQ(QFileInfo(split->WrittenFiles()[9]).fileName(), QStringLiteral("202501_PVP11210.csv"));
     EXPECT_EQ(split->lbFisier->text(), QStringLiteral("Fisier: ") + xmlPath);
@@ -120,7 +121,7 @@ TEST_P(D112ImportDialogsTest, ADeclarationFileSplitByOneWindowImportsBackThrough
     FormPtr<TFFImportD112CSV> imp(new TFFImportD112CSV);
     imp->Construct();
     TFFImportD112CSV::ChooseFile() = [&](QWidget*) { return split->WrittenFiles()[0]; };
-    imp->SlotClick(1);
+    ASSERT_TRUE(pv::test::Click(imp.get(), qPrintable(imp->btnSlot[1 - 1]->objectName())));
     for (int slot = 1; slot <= 10; ++slot)
         EXPECT_EQ(imp->SlotFile(slot), split->WrittenFiles()[slot - 1]);
 
@@ -128,11 +129,11 @@ TEST_P(D112ImportDialogsTest, ADeclarationFileSplitByOneWindowImportsBackThrough
     {
         FormPtr<TFFImportD112CSV> partial(new TFFImportD112CSV);
         partial->Construct();
-        partial->SlotClick(1);
-        partial->lbSlot[2]->setText(QStringLiteral(". . ."));
+        ASSERT_TRUE(pv::test::Click(partial.get(), qPrintable(partial->btnSlot[1 - 1]->objectName())));
+        partial->lbSlot[2]->setText(QStringLiteral(". . .")); // the fixture: a slot whose file is gone
         QSignalSpy ended(partial.get(), &TFFImportD112CSV::ImportEnded);
         messages.clear();
-        partial->acImportaDeclaratie->trigger();
+        ASSERT_TRUE(pv::test::Click(partial.get(), "btnImportaDeclaratie"));
         ASSERT_TRUE(ended.wait(10000));
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(messages[0], QStringLiteral("Fisier inexistent \n. . ."));
@@ -144,7 +145,7 @@ TEST_P(D112ImportDialogsTest, ADeclarationFileSplitByOneWindowImportsBackThrough
     programConnection().execute(QStringLiteral("update sv_soc set den = 'Schimbat' where IdFG = 2 and IdDeclaratie = 1"));
     messages.clear();
     QSignalSpy ended(imp.get(), &TFFImportD112CSV::ImportEnded);
-    imp->acImportaDeclaratie->trigger();
+    ASSERT_TRUE(pv::test::Click(imp.get(), "btnImportaDeclaratie"));
     ASSERT_TRUE(ended.wait(60000));
     EXPECT_FALSE(imp->Running());
     ASSERT_EQ(messages.size(), 1);
@@ -154,7 +155,7 @@ TEST_P(D112ImportDialogsTest, ADeclarationFileSplitByOneWindowImportsBackThrough
     EXPECT_TRUE(imp->Memo1->toPlainText().endsWith(QStringLiteral("Import terminat: 1 declaratii, 5 asigurati.")))
         << imp->Memo1->toPlainText().toStdString();
     EXPECT_EQ(demoText(), original);
-    imp->acFullLogExecute();
+    ASSERT_TRUE(pv::test::Click(imp.get(), "btnFullLog"));
     EXPECT_TRUE(imp->Memo1->toPlainText().contains(QStringLiteral("Declaratia 12345674 pentru luna 01/2025")));
 }
 
@@ -186,8 +187,8 @@ TEST_P(D112ImportDialogsTest, TheSplitWindowReadsAFileByItsEncodingOrRefusesIt)
 
     FormPtr<TFFXMLtoCSV> split(new TFFXMLtoCSV);
     split->Construct();
-    split->edFirma->setText(QStringLiteral("123"));
-    split->acImportaExecute();
+    pv::test::TypeInto(split->edFirma, QStringLiteral("123"));
+    ASSERT_TRUE(pv::test::Click(split.get(), "btnImporta"));
     ASSERT_EQ(split->WrittenFiles().size(), 10) << split->reLog->toPlainText().toStdString();
     QFile persons(split->WrittenFiles()[3]);
     ASSERT_TRUE(persons.open(QIODevice::ReadOnly));
@@ -196,7 +197,7 @@ TEST_P(D112ImportDialogsTest, TheSplitWindowReadsAFileByItsEncodingOrRefusesIt)
     // The same bytes without their declaration are not UTF-8: refused,
     // naming the line, and nothing is written.
     write("D112_fara.xml", body);
-    split->acImportaExecute();
+    ASSERT_TRUE(pv::test::Click(split.get(), "btnImporta"));
     EXPECT_TRUE(split->WrittenFiles().isEmpty());
     const QString log = split->reLog->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral("D112_fara.xml, linia 3"))) << log.toStdString();
@@ -217,8 +218,8 @@ TEST_P(D112ImportDialogsTest, APayrollFileWithAStrayByteIsRefusedNamingItsLine)
     TFFXMLtoCSV::ChooseFolder() = [&](QWidget*) { return dir.path(); };
     FormPtr<TFFXMLtoCSV> split(new TFFXMLtoCSV);
     split->Construct();
-    split->edFirma->setText(QStringLiteral("123"));
-    split->acImportaExecute();
+    pv::test::TypeInto(split->edFirma, QStringLiteral("123"));
+    ASSERT_TRUE(pv::test::Click(split.get(), "btnImporta"));
     ASSERT_EQ(split->WrittenFiles().size(), 10);
 
     // The persons' file (UTF-8, "St\u0103nescu" among them) gets one byte of
@@ -246,9 +247,9 @@ TEST_P(D112ImportDialogsTest, APayrollFileWithAStrayByteIsRefusedNamingItsLine)
     FormPtr<TFFImportD112CSV> imp(new TFFImportD112CSV);
     imp->Construct();
     TFFImportD112CSV::ChooseFile() = [&](QWidget*) { return split->WrittenFiles()[0]; };
-    imp->SlotClick(1);
+    ASSERT_TRUE(pv::test::Click(imp.get(), qPrintable(imp->btnSlot[1 - 1]->objectName())));
     QSignalSpy ended(imp.get(), &TFFImportD112CSV::ImportEnded);
-    imp->acImportaDeclaratie->trigger();
+    ASSERT_TRUE(pv::test::Click(imp.get(), "btnImportaDeclaratie"));
     ASSERT_TRUE(ended.wait(30000));
     const QString memo = imp->Memo1->toPlainText();
     EXPECT_TRUE(memo.contains(QStringLiteral("%1, linia %2").arg(QFileInfo(persons).fileName()).arg(line)))

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QScopeGuard>
+#include <QTest>
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/documents/database/DocumentKinds.h"
@@ -208,7 +209,7 @@ TEST_P(DocumentLifeTest, ARecipeKindPostsTheValuesItsBaseWritesAndUnconfirmingTa
     // Confirmed again with one line less (the first, "Sterge" on the
     // lines): the values of the deleted line go.
     wdg::DBGrid* lines = screenOf(*in)->DBGrid2();
-    lines->setCurrentIndex(lines->model()->index(0, 0));
+    ASSERT_TRUE(test::ClickCell(lines, 0, 0));
     test::ScreenPress::press(screenOf(*in), "acDeleteDetail");
     pressConfirm(*in);
     EXPECT_EQ(noteLines(id), (QStringList{QStringLiteral("371=401 4.00"), QStringLiteral("4426=401 0.36")}));
@@ -418,8 +419,9 @@ TEST_P(DocumentLifeTest, WritingAnotherDocumentOpenedByItsKeyGivesBackTheFirst)
     typeLine(*other, QStringLiteral("Lapte"), 1, 5, QStringLiteral("L1"), QDate(2027, 1, 1));
     pressSave(*other);
     const int second = other->CurrentIdDocument();
-    // Its screen gone back to the list.
-    other->UnlockDocument();
+    // Its screen gone back to the list ("Vezi lista").
+    test::ScreenPress::press(formOf(*other), "acMasterDetail");
+    ASSERT_FALSE(formOf(*other)->InDetailView);
     TFBODocIn* in = typeNewReception();
     ASSERT_NE(in, nullptr);
     typeLine(*in, QStringLiteral("Lapte"), 2, 5, QStringLiteral("L2"), QDate(2027, 1, 1));
@@ -439,6 +441,9 @@ TEST_P(DocumentLifeTest, WritingAnotherDocumentOpenedByItsKeyGivesBackTheFirst)
     pressSave(*in);
     EXPECT_EQ(locks(), QList<int>{first});
 
+    // Kept in code: the other document opened by its key, as a link of
+    // another screen opens it (this screen's own way, its list, would give
+    // the first back anyway).
     in->OpenDocument(in->CurrentIdSpatiu(), second);
     typeLine(*in, QStringLiteral("Paine"), 1, 3, QStringLiteral("L4"), QDate(2027, 1, 1));
     pressSave(*in);
@@ -498,12 +503,15 @@ TEST_P(DocumentLifeTest, AFinancialKindStandsOnTheSharedLife)
 
     // A line typed straight into the grid is refused; one added with the
     // lines' "Adauga" is kept, and only the document deletes it.
-    EXPECT_THROW(pay->Detail()->append(), EAbort);
+    f->DBGrid2()->setFocus();
+    QTest::keyClick(f->DBGrid2(), Qt::Key_Insert);
     EXPECT_EQ(pay->Detail()->recordCount(), 0);
+    EXPECT_EQ(f->DBGrid2()->model()->rowCount(), 0);
     test::ScreenPress::press(f, "acAddDetail");
     ASSERT_TRUE(test::TypeInCell(f->DBGrid2(), f->DBGrid2()->currentIndex().row(), "Val1", QStringLiteral("5")));
     pressSave(*pay);
     ASSERT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentXActiune where TipDoc = 'DF'")), 1);
+    // Kept in code: no key of the lines' grid deletes a row by itself.
     EXPECT_THROW(pay->Detail()->deleteRecord(), EAbort);
     EXPECT_EQ(pay->Detail()->recordCount(), 1);
     test::ScreenPress::press(f, "acStergere");
@@ -569,62 +577,66 @@ TEST_P(DocumentLifeTest, AFinancialDocumentIsCheckedBeforeItIsConfirmed)
 {
     postingTemplate(2, 9101, QStringLiteral("DF"), QStringLiteral("_vw_C_Contare_DF_DocumentFinanciar"),
                     {{"'401'", "'5121'", "ValDocument", ""}});
+    // A new payment on the test payment's screen: dated, 70 typed,
+    // "Confirmat" ticked.
+    const auto typeNew = [&](TFFDoc*& f) -> pv::test::TFBODocTestFinanciar* {
+        f = openTestScreen(QStringLiteral("TFFDocTestFinanciar"));
+        if (!f)
+            return nullptr;
+        test::ScreenPress::press(f, "acNewMaster");
+        EXPECT_TRUE(test::PickDate(f, "edData", QDate(2026, 3, 12)));
+        EXPECT_TRUE(test::Type(f, "edValDocument", QStringLiteral("70")));
+        EXPECT_TRUE(test::Tick(test::Control<QAbstractButton>(f, "chkConfirmat")));
+        return qobject_cast<pv::test::TFBODocTestFinanciar*>(f->BO);
+    };
     struct Case {
         const char* what;
-        std::function<void(TFBODocFinanciar&)> fill;
+        std::function<void(TFFDoc&, TFBODocFinanciar&)> fill;
         const char* refusal; // empty: saved
     };
-    auto set = [](TFBODocFinanciar& bo, const char* field, const QVariant& v) {
-        bo.Master()->fieldByName(QLatin1String(field))->setValue(v);
+    const auto typed = [](const char* value) {
+        return [value](TFFDoc& f, TFBODocFinanciar&) { EXPECT_TRUE(test::Type(&f, "edValDocument", QString::fromLatin1(value))); };
+    };
+    const auto negativeAllowed = [&](const char* value) {
+        return [value, typed](TFFDoc& f, TFBODocFinanciar& bo) {
+            bo.AllowNegativeValue = true; // the kind's own setting
+            typed(value)(f, bo);
+        };
     };
     const Case cases[] = {
-        {"no value", [&](TFBODocFinanciar& bo) { set(bo, "ValDocument", 0); }, "Introduceti o valoare pozitiva!"},
-        {"negative value", [&](TFBODocFinanciar& bo) { set(bo, "ValDocument", -5); }, "Introduceti o valoare pozitiva!"},
-        {"negative value allowed",
-         [&](TFBODocFinanciar& bo) {
-             bo.AllowNegativeValue = true;
-             set(bo, "ValDocument", -5);
-         },
-         ""},
-        {"zero never", [&](TFBODocFinanciar& bo) {
-             bo.AllowNegativeValue = true;
-             set(bo, "ValDocument", 0);
-         },
-         "Introduceti o valoare diferita de 0!"},
-        {"no date", [&](TFBODocFinanciar& bo) { set(bo, "Data", QVariant()); }, "Introduceti data documentului!"},
-        {"allocated without lines", [&](TFBODocFinanciar& bo) { set(bo, "IsAlocat", 1); },
+        {"no value", typed("0"), "Introduceti o valoare pozitiva!"},
+        {"negative value", typed("-5"), "Introduceti o valoare pozitiva!"},
+        {"negative value allowed", negativeAllowed("-5"), ""},
+        {"zero never", negativeAllowed("0"), "Introduceti o valoare diferita de 0!"},
+        {"no date", [](TFFDoc& f, TFBODocFinanciar&) { EXPECT_TRUE(test::PickDate(&f, "edData", QDate())); },
+         "Introduceti data documentului!"},
+        {"allocated without lines",
+         [](TFFDoc& f, TFBODocFinanciar&) { EXPECT_TRUE(test::Tick(test::Control<QAbstractButton>(&f, "chkAlocat"))); },
          "Nu aveti nici un element in document!"},
-        // A kind declares a required field by its message.
+        // A kind declares a required field by its message (the kind's
+        // declaration, not the user's).
         {"required field",
-         [&](TFBODocFinanciar& bo) {
+         [](TFFDoc&, TFBODocFinanciar& bo) {
              bo.Master()->fieldByName(QStringLiteral("IdPartener"))
                  ->setProperty("ConstraintErrorMessage", QStringLiteral("Alegeti partenerul!"));
          },
          "Alegeti partenerul!"},
     };
-    Answer ok(MessageButton::Ok);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int before = numberOf(QStringLiteral("select count(*) from _DocumentFinanciar"));
-        auto bo = make<pv::test::TFBODocTestFinanciar>(QStringLiteral("TFBODocTestFinanciar"));
-        bo->AddMaster();
-        set(*bo, "Data", QDateTime(QDate(2026, 3, 12), QTime(0, 0)));
-        set(*bo, "ValDocument", 70);
-        set(*bo, "IsConfirmat", 1);
-        c.fill(*bo);
+        TFFDoc* f = nullptr;
+        auto* bo = typeNew(f);
+        ASSERT_NE(bo, nullptr);
+        c.fill(*f, *bo);
+        test::Said said(MessageButton::Ok);
+        pressSave(*bo);
         if (!*c.refusal) {
-            bo->Master()->post();
-            EXPECT_NO_THROW(bo->Save());
+            EXPECT_TRUE(said.lines.isEmpty()) << said.text();
             EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar")), before + 1);
             continue;
         }
-        try {
-            bo->Master()->post();
-            bo->Save();
-            ADD_FAILURE() << "saved";
-        } catch (const std::exception& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(c.refusal))) << e.what();
-        }
+        EXPECT_TRUE(QString::fromStdString(said.text()).contains(QLatin1String(c.refusal))) << said.text();
         EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar")), before);
     }
 
@@ -632,36 +644,36 @@ TEST_P(DocumentLifeTest, AFinancialDocumentIsCheckedBeforeItIsConfirmed)
     // kinds that ask; No keeps the document unsaved.
     for (const double rest : {0.004, 0.005}) {
         SCOPED_TRACE(rest);
-        auto bo = make<pv::test::TFBODocTestFinanciar>(QStringLiteral("TFBODocTestFinanciar"));
-        bo->AskUnallocatedRest = true;
-        bo->AddMaster();
-        set(*bo, "Data", QDateTime(QDate(2026, 3, 12), QTime(0, 0)));
-        set(*bo, "ValDocument", 70);
-        set(*bo, "ValDisponibila", rest);
-        set(*bo, "IsConfirmat", 1);
-        bo->Master()->post();
-        Answer no(MessageButton::No);
+        TFFDoc* f = nullptr;
+        auto* bo = typeNew(f);
+        ASSERT_NE(bo, nullptr);
+        bo->AskUnallocatedRest = true; // the kind's own setting
+        // The rest is the kind's own sum of what its allocations leave: no
+        // box of this screen shows it.
+        bo->Master()->fieldByName(QStringLiteral("ValDisponibila"))->setValue(rest);
         const int before = numberOf(QStringLiteral("select count(*) from _DocumentFinanciar"));
+        test::Said no(MessageButton::No);
+        pressSave(*bo);
         if (rest < 0.005) {
-            EXPECT_NO_THROW(bo->Save());
-            EXPECT_TRUE(no.shown.isEmpty());
+            EXPECT_TRUE(no.lines.isEmpty()) << no.text();
             EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar")), before + 1);
         } else {
-            EXPECT_THROW(bo->Save(), EAbort);
-            ASSERT_EQ(no.shown.size(), 1);
-            EXPECT_TRUE(no.shown[0].contains(QStringLiteral("rest nealocat"))) << no.shown[0].toStdString();
+            ASSERT_EQ(no.lines.size(), 1) << no.text();
+            EXPECT_TRUE(no.lines[0].contains(QStringLiteral("rest nealocat"))) << no.text();
             EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar")), before);
         }
     }
 
     // Dated after today, it is booked today.
-    auto bo = make<pv::test::TFBODocTestFinanciar>(QStringLiteral("TFBODocTestFinanciar"));
-    bo->AddMaster();
+    TFFDoc* f = openTestScreen(QStringLiteral("TFFDocTestFinanciar"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<pv::test::TFBODocTestFinanciar*>(f->BO);
+    test::ScreenPress::press(f, "acNewMaster");
     const QDate today = bo->GetServerDate();
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataContabila"))->asDateTime().date(), today);
-    set(*bo, "Data", QDateTime(today.addDays(5), QTime(0, 0)));
+    ASSERT_TRUE(test::PickDate(f, "edData", today.addDays(5)));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataContabila"))->asDateTime().date(), today);
-    set(*bo, "Data", QDateTime(QDate(2026, 3, 12), QTime(0, 0)));
+    ASSERT_TRUE(test::PickDate(f, "edData", QDate(2026, 3, 12)));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataContabila"))->asDateTime().date(), QDate(2026, 3, 12));
 }
 

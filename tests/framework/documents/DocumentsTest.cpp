@@ -316,8 +316,13 @@ TEST_P(DocumentsTest, LinesChangeOnlyWhileTheDocumentIsOpenToChanges)
         EXPECT_EQ(in->CanInsertDetail(), c.changes);
         EXPECT_EQ(in->CanModifyDetail(), c.changes);
         EXPECT_EQ(in->CanDeleteDetail(), c.changes);
-        // Lines never come in behind the base's back.
-        EXPECT_THROW(in->Detail()->append(), EAbort);
+        // Lines never come in behind the base's back: Insert in the lines'
+        // grid adds none.
+        const int shown = f->DBGrid2()->model()->rowCount();
+        f->DBGrid2()->setFocus();
+        QTest::keyClick(f->DBGrid2(), Qt::Key_Insert);
+        EXPECT_EQ(f->DBGrid2()->model()->rowCount(), shown);
+        EXPECT_NE(in->Detail()->state(), ds::DataSetState::Insert);
     }
 }
 
@@ -361,6 +366,8 @@ TEST_P(DocumentsTest, OnlyTheRightsLevelTwoConfirms)
         EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = ") +
                         QString::number(in->CurrentIdDocument())),
                   c.confirms ? 1 : 0);
+        // Kept in code: the box is not offered (checked above); the object
+        // refuses a confirmation the user may not make as well.
         if (!c.confirms)
             EXPECT_THROW(confirm(*in), EQivException);
     }
@@ -389,9 +396,11 @@ TEST_P(DocumentsTest, AConfirmedDocumentSavesItsSideRowsAndRefusesHeadChangesOut
         EXPECT_FALSE(w.btnAdauga()->isEnabled() && w.btnAdauga()->isVisible()) << "a split row offered";
     });
 
-    // The object keeps the rule for the kinds' screens that leave side rows
-    // open (a document action here): a side row is stored and the document
-    // queued for posting again, without error...
+    // Kept in code: no control of this screen adds a side row to a
+    // confirmed document (its lines are read-only, so their menu is hidden);
+    // the kinds' screens that leave side rows open (a period's document
+    // actions) rely on the object's rule: a side row is stored and the
+    // document queued for posting again, without error...
     programConnection().execute(QStringLiteral("delete from _C_ContareInAsteptare"));
     again->DocumentXActiune()->append();
     again->DocumentXActiune()->fieldByName(QStringLiteral("Val1"))->setAsFloat(7);
@@ -405,7 +414,7 @@ TEST_P(DocumentsTest, AConfirmedDocumentSavesItsSideRowsAndRefusesHeadChangesOut
     EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ContareInAsteptare")), 1);
 
     // ... and a change of the head is not dropped silently: the save says
-    // why.
+    // why (kept in code: the head is read-only here, as checked above).
     again->Master()->edit();
     again->Master()->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("schimbat"));
     again->Master()->post();
@@ -611,11 +620,14 @@ TEST_P(DocumentsTest, CostCentresOfALineMustAddUpToItsValueWithinACent)
         TFBODocIn* in = typeNewReception();
         ASSERT_NE(in, nullptr);
         typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1)); // 12.00
-        // Rows come only through the base's own routines.
-        EXPECT_THROW(in->DetailXCentruCost()->append(), EAbort);
         if (!c.values.isEmpty()) {
             pressCostCentres(*in, [&](TFFCentreCost& w) {
                 wdg::DBGrid* g = w.DBGrid1();
+                // Rows come only through the base's own routines: Insert in
+                // the window's grid adds none.
+                g->setFocus();
+                QTest::keyClick(g, Qt::Key_Insert);
+                EXPECT_EQ(g->model()->rowCount(), 0);
                 Money sum;
                 for (int row = 0; row < c.values.size(); ++row) {
                     QTest::mouseClick(w.btnAdauga(), Qt::LeftButton);
@@ -851,9 +863,28 @@ TEST_P(DocumentsTest, IncomingRulesPartnerPrintRequestAndAttributes)
     pressSave(*in);
     EXPECT_EQ(scalar(QStringLiteral("select Valoare from _DocumentXAttribute where IdAttribute = 1")).toString(),
               QStringLiteral("C-12"));
-    EXPECT_THROW(attributes->append(), EAbort);
-    EXPECT_THROW(attributes->deleteRecord(), EAbort);
+    // In the window again: Insert adds no attribute; Ctrl+Del on the
+    // attribute's row (its question answered Yes) clears its value and
+    // keeps the row.
+    {
+        test::Said yes(MessageButton::Yes);
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* view = qobject_cast<TFFAttributeDocumentView*>(&d)) {
+                wdg::DBGrid* g = view->DBGrid1();
+                g->setFocus();
+                QTest::keyClick(g, Qt::Key_Insert);
+                EXPECT_EQ(g->model()->rowCount(), 2);
+                EXPECT_TRUE(test::ClickRow(g, "IdAttribute", 1));
+                QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+                view->close();
+            }
+            return int(QDialog::Rejected);
+        });
+        test::ScreenPress::press(screenOf(*in), "acAtributeDocument");
+        EXPECT_TRUE(yes.lines.contains(QStringLiteral("Delete record?"))) << yes.text();
+    }
     EXPECT_EQ(attributes->recordCount(), 2);
+    ASSERT_TRUE(attributes->locate(QStringLiteral("IdAttribute"), 1));
     EXPECT_TRUE(attributes->fieldByName(QStringLiteral("Valoare"))->isNull());
     pressSave(*in);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentXAttribute")), 0);

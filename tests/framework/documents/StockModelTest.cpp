@@ -208,24 +208,6 @@ protected:
             kept[{r[0].toInt(), r[1].toInt()}] = {Money::fromRaw(r[2].toLongLong()), Money::fromRaw(r[3].toLongLong())};
         EXPECT_EQ(kept, own);
     }
-
-    double available(TFBODocOut& bo, int product, const QString& lot)
-    {
-        if (m_screens.contains(&bo)) {
-            double free = 0;
-            for (const QString& row : stockListed(bo, QStringLiteral("%")))
-                if (row.section(QLatin1Char('|'), 0, 1) == QStringLiteral("%1|%2").arg(product).arg(lot))
-                    free += row.section(QLatin1Char('|'), 2).toDouble();
-            return free;
-        }
-        bo.FilterStock(QStringLiteral("%"));
-        double free = 0;
-        for (bo.spStock()->first(); !bo.spStock()->eof(); bo.spStock()->next())
-            if (bo.spStock()->fieldByName(QStringLiteral("IdProdus"))->asInteger() == product
-                && bo.spStock()->fieldByName(QStringLiteral("Lot"))->asString() == lot)
-                free += bo.spStock()->fieldByName(QStringLiteral("Disponibil"))->asFloat();
-        return free;
-    }
 };
 
 // The test's own bookkeeping: entries with quantity and cost; the weighted
@@ -298,11 +280,14 @@ TEST_P(StockModelTest, ReceiveSellReturnCancelAndTransferKeepEntriesAndWeightedC
     // Sold 12 with no batch named: the earliest best-before first, all of
     // A, then 2 of B. The line keeps the weighted cost before it took and
     // the weighted cost of what it took.
-    auto sale = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestAviz"));
+    // On the delivery note's screen, its line as a kind copies it.
+    TFBODocOut* sale = typeNewDeliveryNote();
+    ASSERT_NE(sale, nullptr);
     addPlainLine(*sale, 10, 12);
-    sale->Save();
+    pressSave(*sale);
     const Money pmpBefore = book.pmp(1);
-    confirm(*sale);
+    pressConfirm(*sale);
+    ASSERT_EQ(sale->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
     book.find(1, QStringLiteral("A")).quantity -= Money::fromInt(10);
     book.find(1, QStringLiteral("B")).quantity -= Money::fromInt(2);
     check("sold");
@@ -323,29 +308,38 @@ TEST_P(StockModelTest, ReceiveSellReturnCancelAndTransferKeepEntriesAndWeightedC
             fromA = i;
     ASSERT_GE(fromA, 0);
     EXPECT_EQ(money(returnable.value(fromA, QStringLiteral("CantRamasa"))), Money::fromInt(10));
+    // Typed on the return's screen: the product, quantity, cost, batch and
+    // date of what comes back and the element of the sale it takes back,
+    // then confirmed; whether it was.
     auto giveBack = [&](double quantity) {
-        auto ret = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestRetur"));
-        addInLine(*ret, 10, quantity, num(returnable.value(fromA, QStringLiteral("Cost"))), QStringLiteral("A"),
-                  returnable.value(fromA, QStringLiteral("BBD")).toDate());
-        ret->Detail()->edit();
-        ret->Detail()->fieldByName(QStringLiteral("IdElemTranReturnat"))
-            ->setValue(returnable.value(fromA, QStringLiteral("IdElemTran")));
-        ret->Detail()->post();
-        confirm(*ret);
-        return ret;
+        TFBODocIn* ret = typeNewDocument<TFBODocIn>(QStringLiteral("TFFDocTestRetur"), "lcbFurnizor", 2);
+        EXPECT_NE(ret, nullptr);
+        if (!ret)
+            return false;
+        typeLine(*ret, productName(10), quantity, num(returnable.value(fromA, QStringLiteral("Cost"))), QStringLiteral("A"),
+                 returnable.value(fromA, QStringLiteral("BBD")).toDate());
+        wdg::DBGrid* lines = formOf(*ret)->DBGrid2();
+        EXPECT_TRUE(test::TypeInCell(lines, lines->currentIndex().row(), "IdElemTranReturnat",
+                                     returnable.value(fromA, QStringLiteral("IdElemTran")).toString()));
+        pressConfirm(*ret);
+        return ret->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger() == 1 && !ret->HasChanges();
     };
-    giveBack(5);
+    ASSERT_TRUE(giveBack(5));
     book.find(1, QStringLiteral("A")).quantity += Money::fromInt(5);
     check("returned");
 
     // Cancelled: the sale's goods not returned yet come back, each into its
     // own entry; the sale's transaction is marked cancelled.
-    auto cancel = make<TFBODocIn>(QStringLiteral("TFBODocTestAnulare"));
-    cancel->AllowEmptyDocument = true;
-    cancel->AddMaster();
-    cancel->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
-    cancel->Master()->post();
-    cancel->Save();
+    // Typed on the cancellation's screen: its date, saved.
+    TFFDoc* cancelScreen = openTestScreen(QStringLiteral("TFFDocTestAnulare"));
+    ASSERT_NE(cancelScreen, nullptr);
+    auto* cancel = qobject_cast<TFBODocIn*>(cancelScreen->BO);
+    ASSERT_NE(cancel, nullptr);
+    cancel->AllowEmptyDocument = true; // the kind's own setting
+    test::ScreenPress::press(cancelScreen, "acNewMaster");
+    ASSERT_TRUE(test::PickDate(cancelScreen, "edDataDocument", QDate(2026, 3, 11)));
+    pressSave(*cancel);
+    ASSERT_NE(cancel->CurrentIdDocument(), 0);
     // The cancellation's head statement writes its link; here the test does.
     auto link = [&](int cancellation) {
         programConnection().execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) "
@@ -354,7 +348,7 @@ TEST_P(StockModelTest, ReceiveSellReturnCancelAndTransferKeepEntriesAndWeightedC
                                         .arg(sale->CurrentIdDocument()));
     };
     link(cancel->CurrentIdDocument());
-    confirm(*cancel);
+    pressConfirm(*cancel);
     book.find(1, QStringLiteral("A")).quantity += Money::fromInt(5);
     book.find(1, QStringLiteral("B")).quantity += Money::fromInt(2);
     check("cancelled");
@@ -366,22 +360,28 @@ TEST_P(StockModelTest, ReceiveSellReturnCancelAndTransferKeepEntriesAndWeightedC
     EXPECT_THROW(link(cancel->CurrentIdDocument() + 1000), std::exception);
     // Nothing of the sale is left to return.
     {
-        Answer yes(MessageButton::Yes);
-        EXPECT_THROW(giveBack(1), std::exception);
+        test::Said said(MessageButton::Yes);
+        EXPECT_FALSE(giveBack(1));
+        EXPECT_FALSE(said.lines.isEmpty()) << "the refusal is said";
     }
     check("a return of nothing left refused");
 
     // Transferred: 4 of batch A to the shop's cell 7, a new entry there at
     // the same cost; the depot's weighted cost moves, the total value not.
-    auto transfer = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestTransfer"));
-    addFromStock(*transfer, 10, QStringLiteral("A"), 4);
-    transfer->Detail()->edit();
-    transfer->Detail()->fieldByName(QStringLiteral("IdGestiuneNou"))->setAsInteger(2);
-    transfer->Detail()->fieldByName(QStringLiteral("IdCelulaNoua"))->setAsInteger(7);
-    transfer->Detail()->post();
-    transfer->Save();
+    // Typed on the transfer's screen: 4 of batch A picked, the shop and its
+    // cell typed in the line, saved, then confirmed.
+    TFBODocOut* transfer = typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestTransfer"), "lcbPartener", 2);
+    ASSERT_NE(transfer, nullptr);
+    ASSERT_EQ(pickOnScreen(*transfer, 10, QStringLiteral("A"), 4), QString());
+    {
+        wdg::DBGrid* lines = formOf(*transfer)->DBGrid2();
+        const int row = lines->currentIndex().row();
+        ASSERT_TRUE(test::TypeInCell(lines, row, "IdGestiuneNou", QStringLiteral("2")));
+        ASSERT_TRUE(test::TypeInCell(lines, row, "IdCelulaNoua", QStringLiteral("7")));
+    }
+    pressSave(*transfer);
     const Book beforeTransfer = book;
-    confirm(*transfer);
+    pressConfirm(*transfer);
     book.find(1, QStringLiteral("A")).quantity -= Money::fromInt(4);
     book.entries.append({2, 7, QStringLiteral("A"), Money::fromInt(4), two});
     check("transferred");
@@ -391,7 +391,7 @@ TEST_P(StockModelTest, ReceiveSellReturnCancelAndTransferKeepEntriesAndWeightedC
 
     // Unconfirmed: everything exactly as before the transfer.
     Answer yes(MessageButton::Yes);
-    ASSERT_TRUE(transfer->UnconfirmDocument());
+    ASSERT_TRUE(pressUnconfirm(*transfer));
     book = beforeTransfer;
     check("transfer unconfirmed");
 }
@@ -486,6 +486,9 @@ TEST_P(StockModelTest, AReturnToTheSupplierTakesExactlyTheEntryItNames)
         if (rows.value(i, QStringLiteral("Lot")).toString() == QLatin1String("B"))
             b = i;
     ASSERT_GE(b, 0);
+    // Kept in code: the return's line is one the kind copies from the
+    // reception it returns (product, quantity and the entry, no batch),
+    // which no picker makes; its save and confirmation are the base's.
     auto giveBack = [&](double quantity) {
         auto ret = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestReturFurnizor"));
         addPlainLine(*ret, 10, quantity);
@@ -857,13 +860,16 @@ TEST_P(StockModelTest, EntriesAreListedReservedAndTakenInTheOrderTheKindAsks)
                          {product, 5, QStringLiteral("X"), QDate(2026, 6, 30)},
                          {product, 5, QStringLiteral("Y"), QDate(2026, 5, 31)}});
 
-        auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestExpirare"));
-        out->FilterStock(QStringLiteral("Ordine %1").arg(product));
+        // The kind's screen: the picker's list as shown.
+        TFBODocOut* out = typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestExpirare"), "lcbPartener", 2);
+        ASSERT_NE(out, nullptr);
         QStringList listed;
-        for (out->spStock()->first(); !out->spStock()->eof(); out->spStock()->next())
-            listed << out->spStock()->fieldByName(QStringLiteral("Lot"))->asString();
+        for (const QString& row : stockListed(*out, QStringLiteral("Ordine %1").arg(product)))
+            listed << row.section(QLatin1Char('|'), 1, 1);
         EXPECT_EQ(listed, c.listed);
 
+        // The kind's stock-out asked for 7 naming no entry, as a copied line
+        // asks it (the picker always names one).
         db::Params p;
         p.set(QStringLiteral("@IdSpatiu"), 1);
         p.set(QStringLiteral("@IdElemDocument"), 990);
@@ -882,8 +888,8 @@ TEST_P(StockModelTest, EntriesAreListedReservedAndTakenInTheOrderTheKindAsks)
         programConnection().callProcedure(QStringLiteral("_StocEliberareRezervare"), release);
 
         addPlainLine(*out, product, 7);
-        out->Save();
-        confirm(*out);
+        pressSave(*out);
+        pressConfirm(*out);
         EXPECT_EQ(rows(QStringLiteral("select Lot, cast(CantUV as integer) from _ElemTranzactie where IdDocument = %1 "
                                       "order by Lot")
                            .arg(out->CurrentIdDocument())),
@@ -1097,20 +1103,19 @@ TEST_P(StockModelTest, AKindsOwnStockListAndStockOutKeepBatchesCloseToExpiryOut)
     receiveOnScreen({{11, 5, QStringLiteral("S"), QDate(2026, 3, 20)},
                      {11, 5, QStringLiteral("L"), QDate(2026, 6, 30)},
                      {11, 5, QStringLiteral("M"), QDate(2026, 4, 30)}});
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestExpirare"));
-    out->spStock()->paramByName(QStringLiteral("Date")).value = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
-    out->FilterStock(QStringLiteral("%"));
-    QStringList listed;
-    for (out->spStock()->first(); !out->spStock()->eof(); out->spStock()->next())
-        listed << out->spStock()->fieldByName(QStringLiteral("Lot"))->asString();
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("M"), QStringLiteral("L")}));
+    // Typed on the kind's screen, dated 10/03/2026: its picker lists from
+    // the document's date, not from today.
+    TFBODocOut* out = typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestExpirare"), "lcbPartener", 2);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(stockListed(*out, QStringLiteral("%")), (QStringList{QStringLiteral("11|M|5"), QStringLiteral("11|L|5")}));
 
     // A line picked from the list holds the entry picked, through the
     // kind's stock-out.
-    addFromStock(*out, 11, QStringLiteral("L"), 2);
-    out->Save();
-    // Asked for 7 with no batch named, the kind's stock-out takes the
-    // earliest batch it may: all of M, then L; never S.
+    ASSERT_EQ(pickOnScreen(*out, 11, QStringLiteral("L"), 2), QString());
+    pressSave(*out);
+    // Asked for 7 with no batch named (as a copied line asks; the picker
+    // always names one), the kind's stock-out takes the earliest batch it
+    // may: all of M, then L; never S.
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), 1);
     p.set(QStringLiteral("@IdElemDocument"), 777);

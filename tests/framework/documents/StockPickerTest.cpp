@@ -9,6 +9,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/documents/FStocOut.h"
 #include "tests/framework/viewers/ViewerTestData.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -59,9 +60,10 @@ TEST(StockPicker, TheQuantityIsCheckedBeforeALineIsAdded)
         SCOPED_TRACE(c.typed);
         PickerFixture f;
         f.picker->show();
-        f.picker->edCant()->setText(QString::fromLatin1(c.typed));
-        const bool ok = f.picker->AddToDocument();
-        EXPECT_EQ(ok, c.message.isEmpty());
+        // Typed, then "Adauga in document" clicked.
+        test::TypeInto(f.picker->edCant(), QString::fromLatin1(c.typed));
+        QTest::mouseClick(f.picker->findChild<QPushButton*>(QStringLiteral("btnAdauga")), Qt::LeftButton);
+        EXPECT_EQ(!f.added.isEmpty(), c.message.isEmpty());
         if (c.message.isEmpty()) {
             EXPECT_EQ(f.added, QList<double>{c.added});
             EXPECT_TRUE(f.messages.isEmpty());
@@ -79,9 +81,9 @@ TEST(StockPicker, WithoutTheFilterPanelItClosesAfterEachLine)
 {
     PickerFixture f;
     f.picker->show();
+    // The owner's choice of picker, not the user's.
     f.picker->FilterPanel()->setVisible(false);
-    f.picker->edCant()->setText(QStringLiteral("1"));
-    QTest::keyClick(f.picker->edCant(), Qt::Key_Return);
+    test::TypeOver(f.picker->edCant(), QStringLiteral("1"));
     EXPECT_EQ(f.added, QList<double>{1});
     EXPECT_FALSE(f.picker->isVisible());
 }
@@ -91,18 +93,18 @@ TEST(StockPicker, TheBoxesFilterTheListAndEnterAsksTheServer)
     PickerFixture f;
     f.picker->show();
     auto rows = [&] { return f.stock->recordCount(); };
-    f.picker->edProdus()->setText(QStringLiteral("Lapte"));
+    // Each box filters as it is typed into.
+    test::TypeInto(f.picker->edProdus(), QStringLiteral("Lapte"));
     EXPECT_EQ(rows(), 2);
-    f.picker->edCod()->setText(QStringLiteral("12"));
+    test::TypeInto(f.picker->edCod(), QStringLiteral("12"));
     EXPECT_EQ(rows(), 1);
-    f.picker->edCod()->clear();
-    f.picker->edProdus()->setText(QStringLiteral("%"));
+    test::TypeInto(f.picker->edCod(), QString());
+    test::TypeInto(f.picker->edProdus(), QStringLiteral("%"));
     EXPECT_EQ(rows(), 3);
     // A quote in the text is a character to look for, not the end of it.
-    f.picker->edProdus()->setText(QStringLiteral("La'pte"));
+    test::TypeInto(f.picker->edProdus(), QStringLiteral("La'pte"));
     EXPECT_EQ(rows(), 0);
-    f.picker->edProdus()->setText(QStringLiteral("Paine"));
-    QTest::keyClick(f.picker->edProdus(), Qt::Key_Return);
+    test::TypeOver(f.picker->edProdus(), QStringLiteral("Paine"));
     EXPECT_EQ(f.filtered, QStringList{QStringLiteral("Paine")});
     EXPECT_TRUE(f.picker->Translated());
 }

@@ -20,14 +20,6 @@ namespace {
 
 class StockTest : public pv::test::DocumentsDbTest {
 protected:
-    // Free quantity of a product's batch as the picker shows it.
-    double available(TFBODocOut& bo, int product, const QString& lot)
-    {
-        bo.FilterStock(QStringLiteral("%"));
-        if (!bo.spStock()->locate(QStringLiteral("IdProdus;Lot"), QVariantList{product, lot}))
-            return 0;
-        return bo.spStock()->fieldByName(QStringLiteral("Disponibil"))->asFloat();
-    }
     int reservations(const QString& where = QStringLiteral("1 = 1"))
     {
         return scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where ") + where).toInt();
@@ -141,11 +133,17 @@ TEST_P(StockTest, AnOutgoingDocumentCannotTakeMoreThanIsFree)
     Answer yes(MessageButton::Yes);
     pressConfirm(*out);
     ASSERT_EQ(out->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
-    auto in = make<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    // The reception entered from its screen's list, "Deconfirmare" pressed.
+    TFFDoc* receptions = openTestScreen(QStringLiteral("TFFDocTestIntrare"));
+    ASSERT_NE(receptions, nullptr);
     const int idIn = scalar(QStringLiteral("select min(IdDocument) from _Document where IdTipTran = 9001")).toInt();
-    in->OpenDocument(1, idIn);
+    ASSERT_TRUE(enterFromList(receptions, idIn));
     const QStringList before = stockState();
-    EXPECT_THROW(in->UnconfirmDocument(), std::exception);
+    {
+        test::Said said(MessageButton::Yes);
+        test::ScreenPress::press(receptions, "acDeconfirmare");
+        EXPECT_FALSE(said.lines.isEmpty()) << "the refusal is said";
+    }
     EXPECT_EQ(stockState(), before);
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = ") + QString::number(idIn)).toInt(), 1);
 }
@@ -258,10 +256,10 @@ TEST_P(StockTest, ALineIsAddedThroughThePickerWithItsReservation)
         if (!picker)
             return int(QDialog::Rejected);
         // The user asks the server for bread and adds 2 of it.
-        picker->edProdus()->setText(QStringLiteral("Pai"));
-        picker->ApplyStockFilter(picker->edProdus()->text());
-        picker->edCant()->setText(QStringLiteral("2"));
-        picker->AddToDocument();
+        test::TypeInto(picker->edProdus(), QStringLiteral("Pai"));
+        test::Click(picker, "btnCauta");
+        test::TypeInto(picker->edCant(), QStringLiteral("2"));
+        test::Click(picker, "btnAdauga");
         return int(QDialog::Accepted);
     });
     test::ScreenPress::press(f, "acAddDetail");
@@ -379,7 +377,10 @@ TEST_P(StockTest, CancellingANewDocumentKeepsNothingReserved)
     ASSERT_EQ(reservations(), 2);
     pressCancel(*out);
     EXPECT_EQ(reservations(), 0);
-    EXPECT_DOUBLE_EQ(available(*out, 10, QStringLiteral("A")), 10);
+    // A new consumption's picker shows all of it free.
+    TFBODocOut* next = typeNewConsumption();
+    ASSERT_NE(next, nullptr);
+    EXPECT_DOUBLE_EQ(available(*next, 10, QStringLiteral("A")), 10);
 }
 
 TEST_P(StockTest, SavingACancelledOutgoingDocumentFreesAllItsReservations)

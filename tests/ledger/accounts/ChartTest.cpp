@@ -3,6 +3,8 @@
 // levels, analytics flags), and the chart screen's rules.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -17,6 +19,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -61,6 +64,15 @@ protected:
                                           pv::db::params({{QStringLiteral("s"), symbol}}));
     }
     TFFCont* m_form = nullptr;
+
+    // The account's page, opened from the list with "Master/Detail".
+    void enterPage()
+    {
+        mainForm().show();
+        m_form->show();
+        if (!m_form->InDetailView)
+            EXPECT_TRUE(pv::test::ClickAction(m_form, "acMasterDetail"));
+    }
 
     qint64 nextId(const QString& counter)
     {
@@ -126,11 +138,12 @@ TEST_P(ChartTest, AParentChangeMovesTheAccountWithItsAnalyticsAndRefusesALoop)
 {
     TFBOCont* bo = openChart(QStringLiteral("5121"));
     ASSERT_NE(bo, nullptr);
-    m_form->GoToDetail();
+    enterPage();
+    pv::test::Said said;
     {
         bool enabled = false;
         auto hook = typeInPicker(QStringLiteral("5"), &enabled);
-        bo->ChooseAccount(QStringLiteral("Parinte"));
+        ASSERT_TRUE(pv::test::Click(m_form, "edParinteButton"));
         // The parent may be any account, analytic or not.
         EXPECT_TRUE(enabled);
     }
@@ -139,7 +152,8 @@ TEST_P(ChartTest, AParentChangeMovesTheAccountWithItsAnalyticsAndRefusesALoop)
     EXPECT_EQ(field(bo, "IdParent"), class5);
     EXPECT_EQ(field(bo, "IdP"), class5);
     EXPECT_EQ(field(bo, "Level").toInt(), 2);
-    m_form->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(m_form, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_FALSE(bo->HasChanges());
 
     // Saved: the account and its analytic accounts one level up, the list
@@ -152,13 +166,9 @@ TEST_P(ChartTest, AParentChangeMovesTheAccountWithItsAnalyticsAndRefusesALoop)
     // Under one of its own analytic accounts the tree would loop.
     {
         auto hook = typeInPicker(QStringLiteral("5121.01"));
-        try {
-            bo->ChooseAccount(QStringLiteral("Parinte"));
-            ADD_FAILURE() << "a loop was accepted";
-        } catch (const std::exception& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Contul parinte nu poate fi")))
-                << e.what();
-        }
+        ASSERT_TRUE(pv::test::Click(m_form, "edParinteButton"));
+        ASSERT_EQ(said.lines.size(), 1) << said.text();
+        EXPECT_TRUE(said.lines[0].startsWith(QStringLiteral("Contul parinte nu poate fi"))) << said.text();
     }
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(node(QStringLiteral("_C_Account"), QStringLiteral("5121")), QStringLiteral("5|2|1"));
@@ -199,18 +209,29 @@ TEST_P(ChartTest, ANewAccountStartsFromItsParentAndGoesToTheTableOfItsSystem)
 {
     TFBOCont* bo = openChart(QStringLiteral("401"));
     ASSERT_NE(bo, nullptr);
+    mainForm().show();
+    m_form->show();
+    pv::test::Said said;
+    const QString classification = scalar(QStringLiteral(
+        "select E.Nume from _ElemDictionar E inner join _C_Account A on A.IdClassification = E.IdElemDic "
+        "where A.Symbol = '401'")).toString();
     for (int system : {0, 1}) {
         SCOPED_TRACE(system);
         const QString table = system == 0 ? QStringLiteral("_C_Account") : QStringLiteral("_C_AccountIFRS");
         if (system == 1) {
             // The system is chosen on the list.
-            m_form->BackToList();
-            bo->Fake()->edit();
-            bo->Fake()->fieldByName(QStringLiteral("IdSystem"))->setValue(1);
+            if (m_form->InDetailView)
+                ASSERT_TRUE(pv::test::ClickAction(m_form, "acMasterDetail"));
+            auto* systems = m_form->findChild<QComboBox*>(QStringLiteral("cbSistem"));
+            ASSERT_NE(systems, nullptr);
+            ds::DataSet* list = bo->Component<ds::DataSet>(QStringLiteral("AccountSystem"));
+            ASSERT_TRUE(list && list->locate(QStringLiteral("IdAccountSystem"), 1));
+            ASSERT_TRUE(pv::test::PickIn(systems, list->fieldByName(QStringLiteral("Name"))->asString(), Qt::MatchExactly));
+            ASSERT_EQ(bo->Fake()->fieldByName(QStringLiteral("IdSystem"))->asInteger(), 1);
             ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Symbol"), QStringLiteral("401")));
         }
         const QVariant parent = field(bo, "IdAccount");
-        bo->AddMaster();
+        ASSERT_TRUE(pv::test::ClickAction(m_form, "acNewMaster"));
         EXPECT_EQ(field(bo, "IdParent"), parent);
         EXPECT_EQ(field(bo, "Symbol").toString(), QStringLiteral("401"));
         EXPECT_EQ(field(bo, "Name").toString(), QStringLiteral("Furnizori"));
@@ -219,32 +240,25 @@ TEST_P(ChartTest, ANewAccountStartsFromItsParentAndGoesToTheTableOfItsSystem)
         EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Type"))->displayText(), QStringLiteral("Pasiv"));
         EXPECT_EQ(field(bo, "IdValuta").toInt(), 0);
         EXPECT_EQ(field(bo, "IdAccountSystem").toInt(), system);
-        bo->Master()->fieldByName(QStringLiteral("Symbol"))->setValue(QStringLiteral("401.00009"));
-        bo->Master()->fieldByName(QStringLiteral("Name"))->setValue(QStringLiteral("Furnizori - Nou SRL"));
+        ASSERT_TRUE(pv::test::Type(m_form, "edSimbol", QStringLiteral("401.00009")));
+        ASSERT_TRUE(pv::test::Type(m_form, "edDenumire", QStringLiteral("Furnizori - Nou SRL")));
         const QVariant id = field(bo, "IdAccount");
 
         // Unclassified, then with a symbol already taken: refused, nothing
         // written.
-        try {
-            bo->Save();
-            ADD_FAILURE() << "saved without a classification";
-        } catch (const EQivException& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Introduceti clasificarea contului!"));
-        }
-        bo->Master()->edit();
-        bo->Master()->fieldByName(QStringLiteral("IdClassification"))
-            ->setValue(scalar(QStringLiteral("select IdClassification from _C_Account where Symbol = '401'")));
-        bo->Master()->fieldByName(QStringLiteral("Symbol"))->setValue(QStringLiteral("401.00001"));
-        try {
-            bo->Save();
-            ADD_FAILURE() << "saved a second 401.00001";
-        } catch (const EQivException& e) {
-            EXPECT_EQ(e.message(),
-                      QStringLiteral("Ati introdus acelasi simbol pentru doua conturi diferite pe aceiasi perioada!"));
-        }
-        bo->Master()->edit();
-        bo->Master()->fieldByName(QStringLiteral("Symbol"))->setValue(QStringLiteral("401.00009"));
-        bo->Save();
+        said.lines.clear();
+        ASSERT_TRUE(pv::test::ClickAction(m_form, "acSalveaza"));
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti clasificarea contului!")});
+        ASSERT_TRUE(pv::test::Pick(m_form, "cbClasificare", classification));
+        ASSERT_TRUE(pv::test::Type(m_form, "edSimbol", QStringLiteral("401.00001")));
+        said.lines.clear();
+        ASSERT_TRUE(pv::test::ClickAction(m_form, "acSalveaza"));
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral(
+                                  "Ati introdus acelasi simbol pentru doua conturi diferite pe aceiasi perioada!")});
+        ASSERT_TRUE(pv::test::Type(m_form, "edSimbol", QStringLiteral("401.00009")));
+        said.lines.clear();
+        ASSERT_TRUE(pv::test::ClickAction(m_form, "acSalveaza"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
         EXPECT_EQ(node(table, QStringLiteral("401.00009")), QStringLiteral("401|3|0"));
         EXPECT_EQ(scalar(QStringLiteral("select IdAccount from %1 where Symbol = '401.00009'").arg(table)), id);
     }
@@ -258,19 +272,21 @@ TEST_P(ChartTest, DeletingAnAccountTakesItsSettingsAndSparesAParentWithAnalytics
         "select IdAccount, 2, 1, 'Productie' from _C_Account where Symbol in ('401', '401.00002')"));
     TFBOCont* bo = openChart(QStringLiteral("401.00002"));
     ASSERT_NE(bo, nullptr);
-    QStringList said;
-    pv::ScopedMessageHook yes([&](const pv::MessageRequest& r) {
-        said << r.text;
-        return pv::MessageButton::Yes;
-    });
-    m_form->acDeleteMasterExecute();
-    EXPECT_EQ(said, (QStringList{QStringLiteral("Doriti sa stergeti contul?"),
-                                 QStringLiteral("Contul s-a sters cu succes!")}));
+    enterPage();
+    pv::test::Said said;
+    ASSERT_TRUE(pv::test::Click(m_form, "btnStergeCont"));
+    EXPECT_EQ(said.lines, (QStringList{QStringLiteral("Doriti sa stergeti contul?"),
+                                       QStringLiteral("Contul s-a sters cu succes!")}));
     EXPECT_EQ(node(QStringLiteral("_C_Account"), QStringLiteral("401.00002")), QStringLiteral("missing"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AccountXAttribute")).toInt(), 1);
 
+    if (m_form->InDetailView)
+        ASSERT_TRUE(pv::test::ClickAction(m_form, "acMasterDetail"));
     ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Symbol"), QStringLiteral("401")));
-    EXPECT_THROW(m_form->acDeleteMasterExecute(), std::exception);
+    enterPage();
+    said.lines.clear();
+    ASSERT_TRUE(pv::test::Click(m_form, "btnStergeCont"));
+    EXPECT_GE(said.lines.size(), 2) << said.text(); // the question, then the refusal
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(node(QStringLiteral("_C_Account"), QStringLiteral("401")), QStringLiteral("4|2|1"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AccountXAttribute")).toInt(), 1);
@@ -280,24 +296,16 @@ TEST_P(ChartTest, TheBalanceTakeOverRefusesPendingEdits)
 {
     TFBOCont* bo = openChart(QStringLiteral("5121.02"));
     ASSERT_NE(bo, nullptr);
-    m_form->GoToDetail();
-    bo->Master()->edit();
-    bo->Master()->fieldByName(QStringLiteral("Name"))->setValue(QStringLiteral("Cont BRD nou"));
-    QStringList said;
-    pv::ScopedMessageHook yes([&](const pv::MessageRequest& r) {
-        said << r.text;
-        return pv::MessageButton::Yes;
-    });
-    try {
-        bo->TakeOverParentBalances();
-        ADD_FAILURE() << "took over with pending edits";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Salvati modificarile inainte de preluarea soldurilor!"));
-    }
-    EXPECT_TRUE(said.isEmpty());
-    bo->Save();
-    bo->TakeOverParentBalances();
-    EXPECT_EQ(said, (QStringList{QStringLiteral("Doriti preluarea soldurilor si rulajelor contului parinte?"),
+    enterPage();
+    ASSERT_TRUE(pv::test::Type(m_form, "edDenumire", QStringLiteral("Cont BRD nou")));
+    pv::test::Said said;
+    ASSERT_TRUE(pv::test::Click(m_form, "btnPreluareSold"));
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Salvati modificarile inainte de preluarea soldurilor!")});
+    said.lines.clear();
+    ASSERT_TRUE(pv::test::ClickAction(m_form, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    ASSERT_TRUE(pv::test::Click(m_form, "btnPreluareSold"));
+    EXPECT_EQ(said.lines, (QStringList{QStringLiteral("Doriti preluarea soldurilor si rulajelor contului parinte?"),
                                  QStringLiteral("S-au preluat cu succes!")}));
 }
 

@@ -5,19 +5,21 @@
 // often it is listed, and the folder chosen through the folder dialog.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QTest>
 
-#include "framework/data/QivError.h"
 #include "ledger/doctypes/BOMachetaContare.h"
 #include "ledger/doctypes/BOTipDocPrimar.h"
 #include "ledger/doctypes/FMachetaContare.h"
 #include "ledger/doctypes/FTipDocPrimar.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
+using namespace pv::test;
 
 namespace {
 
@@ -48,15 +50,32 @@ protected:
         con.execute(QStringLiteral("insert into _C_TipDocumentContabilXTipDocument (IdTipDocumentContabil, "
                                    "IdElemDic, IsInTranCont) values (901, 2302, 1), (902, 2302, 0)"));
     }
+    // The screen of `action` opened and shown in the shown main window.
     template <class T>
-    static void expectRefusal(T&& post, const char* text)
+    T* shownScreen(const char* action)
     {
-        try {
-            post();
-            ADD_FAILURE() << "posted without: " << text;
-        } catch (const EQivException& e) {
-            EXPECT_EQ(e.message(), QString::fromUtf8(text));
+        T* f = openScreen<T>(QString::fromLatin1(action));
+        if (f) {
+            mainForm().show();
+            f->show();
         }
+        return f;
+    }
+
+    // Ticks or unticks, with the keyboard's space, the check box cell of
+    // `field` on the list's row whose `keyField` is `key`.
+    static bool TickInList(wdg::DBGrid* grid, const char* keyField, const QVariant& key, const char* field)
+    {
+        if (!ClickRow(grid, keyField, key))
+            return false;
+        const int column = grid->columns().indexOf(QString::fromLatin1(field));
+        const QModelIndex cell = grid->model()->index(grid->currentIndex().row(), column);
+        const int before = cell.data(Qt::CheckStateRole).toInt();
+        grid->setCurrentIndex(cell); // the row clicked, the cell reached with the arrows
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCoreApplication::processEvents();
+        EXPECT_NE(cell.data(Qt::CheckStateRole).toInt(), before) << field << " did not take the tick";
+        return cell.data(Qt::CheckStateRole).toInt() != before;
     }
 };
 
@@ -78,12 +97,13 @@ TEST_P(DocumentTypesTest, PrimaryTypesAreTheStockAndTheFinancialDocumentTypes)
 
 TEST_P(DocumentTypesTest, PrimaryTypesSaveNameCodeActiveFlagAndPostingSettings)
 {
-    auto* f = openScreen<TFFTipDocPrimar>(QStringLiteral("acTipDocPrimar"));
+    auto* f = shownScreen<TFFTipDocPrimar>("acTipDocPrimar");
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOTipDocPrimar*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
     ASSERT_TRUE(m->isActive());
+    Said said;
     // A type mapped to two accounting document types is listed twice.
     EXPECT_EQ(rows(QStringLiteral("select count(*) from _C_TipDocumentContabilXTipDocument where IdElemDic = 2302")),
               QStringList{QStringLiteral("2")});
@@ -92,31 +112,36 @@ TEST_P(DocumentTypesTest, PrimaryTypesSaveNameCodeActiveFlagAndPostingSettings)
         listed += m->fieldByName(QStringLiteral("IdElemDic"))->asInteger() == 2302 ? 1 : 0;
     EXPECT_EQ(listed, 2);
 
-    // The folder comes from the folder dialog; a cancel leaves the row.
+    // The folder comes from the folder dialog (a double click on the row's
+    // folder); a cancel leaves the row.
     QStringList asked;
     QString answer = QStringLiteral("/arhiva/chitante");
     f->FolderDialog = [&](QWidget*, const QString& start) {
         asked << start;
         return answer;
     };
-    ASSERT_TRUE(m->locate(QStringLiteral("IdElemDic"), 2301));
-    f->ChooseRepositoryPath();
+    wdg::DBGrid* list = f->DBGrid1();
+    ASSERT_TRUE(ClickRow(list, "IdElemDic", 2301));
+    const int folder = list->columns().indexOf(QStringLiteral("FileRepositoryPath"));
+    ASSERT_TRUE(DoubleClickCell(list, list->currentIndex().row(), folder));
     answer.clear();
-    f->ChooseRepositoryPath();
+    ASSERT_TRUE(DoubleClickCell(list, list->currentIndex().row(), folder));
     EXPECT_EQ(asked, (QStringList{QString(), QStringLiteral("/arhiva/chitante")}));
-    m->edit();
-    m->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Chitanta emisa"));
-    m->fieldByName(QStringLiteral("Cod"))->setValue(QStringLiteral("CHE"));
-    m->fieldByName(QStringLiteral("IsActiv"))->setValue(0);
-    m->fieldByName(QStringLiteral("SeContabilizeaza"))->setValue(1);
-    m->post();
-    // One of the two rows of the payment order: one settings row.
-    ASSERT_TRUE(m->locate(QStringLiteral("IdElemDic"), 2302));
-    m->edit();
-    m->fieldByName(QStringLiteral("SeContabilizeaza"))->setValue(1);
-    m->post();
-    f->acSalveaza()->trigger();
-    EXPECT_FALSE(bo->HasChanges());
+    // Name, code and flags on the type's page.
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
+    ASSERT_TRUE(Type(f, "edNume", QStringLiteral("Chitanta emisa")));
+    ASSERT_TRUE(Type(f, "edCod", QStringLiteral("CHE")));
+    ASSERT_TRUE(Tick(Control<QCheckBox>(f, "chkActiv"), false));
+    ASSERT_TRUE(Tick(Control<QCheckBox>(f, "chkSeContabilizeaza"), true));
+    // Back on the list, the page's changes are offered for saving: saved.
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
+    EXPECT_TRUE(said.lines.contains(QStringLiteral("Doriti sa salvati modificarile?"))) << said.text();
+    said.lines.clear();
+    // One of the two rows of the payment order, ticked in the list: one
+    // settings row.
+    ASSERT_TRUE(TickInList(list, "IdElemDic", 2302, "SeContabilizeaza"));
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
+    EXPECT_FALSE(bo->HasChanges()) << said.text();
 
     EXPECT_EQ(rows(QStringLiteral("select IdElemDic, SeContabilizeaza, coalesce(FileRepositoryPath, '') "
                                   "from _C_TipDocPrimar where IdElemDic in (2301, 2302) order by IdElemDic")),
@@ -125,13 +150,12 @@ TEST_P(DocumentTypesTest, PrimaryTypesSaveNameCodeActiveFlagAndPostingSettings)
               QStringList{QStringLiteral("Chitanta emisa|CHE|0")});
 
     // A second change updates the row made by the first.
-    f->acReciteste()->trigger();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdElemDic"), 2301));
+    ASSERT_TRUE(ClickAction(f, "acReciteste"));
+    ASSERT_TRUE(ClickRow(list, "IdElemDic", 2301));
     EXPECT_EQ(m->fieldByName(QStringLiteral("SeContabilizeaza"))->asInteger(), 1);
-    m->edit();
-    m->fieldByName(QStringLiteral("SeContabilizeaza"))->setValue(0);
-    m->post();
-    bo->Save();
+    ASSERT_TRUE(TickInList(list, "IdElemDic", 2301, "SeContabilizeaza"));
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(rows(QStringLiteral("select SeContabilizeaza, FileRepositoryPath from _C_TipDocPrimar "
                                   "where IdElemDic = 2301")),
               QStringList{QStringLiteral("0|/arhiva/chitante")});
@@ -139,22 +163,33 @@ TEST_P(DocumentTypesTest, PrimaryTypesSaveNameCodeActiveFlagAndPostingSettings)
 
 TEST_P(DocumentTypesTest, AccountingDocumentTypesAndTheirLinesAreCheckedInOrder)
 {
-    auto* f = openScreen<TFFMachetaContare>(QStringLiteral("acMachetaContare"));
+    auto* f = shownScreen<TFFMachetaContare>("acMachetaContare");
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOMachetaContare*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
-    bo->AddMaster();
-    for (const char* flag : {"IsActiv", "IsAutoValid", "ShowNC"})
-        EXPECT_EQ(m->fieldByName(QLatin1String(flag))->asInteger(), 1) << flag;
+    Said said;
+    ASSERT_TRUE(ClickAction(f, "acNewMaster"));
+    for (const char* flag : {"chkActiv", "chkAutoValid", "chkShowNC"}) {
+        auto* box = Control<QCheckBox>(f, flag);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isChecked()) << flag;
+    }
     EXPECT_FALSE(m->fieldByName(QStringLiteral("IdTipDocumentContabil"))->isNull());
-    expectRefusal([&] { m->post(); }, "Alegeti denumirea tipului de document contabil!");
-    m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Facturi furnizori"));
-    expectRefusal([&] { m->post(); }, "Alegeti un cod pentru tipul de document contabil!");
-    m->fieldByName(QStringLiteral("Cod"))->setValue(QStringLiteral("FF"));
+    const auto refusedAtSave = [&](const char* text) {
+        said.lines.clear();
+        ClickAction(f, "acSalveaza");
+        EXPECT_EQ(said.lines, QStringList{QString::fromUtf8(text)});
+    };
+    refusedAtSave("Alegeti denumirea tipului de document contabil!");
+    ASSERT_TRUE(Type(f, "edDenumire", QStringLiteral("Facturi furnizori")));
+    refusedAtSave("Alegeti un cod pentru tipul de document contabil!");
+    ASSERT_TRUE(Type(f, "edCod", QStringLiteral("FF")));
     // The kind code chooses the primary document types offered.
-    m->fieldByName(QStringLiteral("TipDoc"))->setValue(QStringLiteral("D"));
-    m->post();
+    const QString stock = scalar(QStringLiteral("select Denumire from _C_TipDoc where TipDoc = 'D'")).toString();
+    ASSERT_FALSE(stock.isEmpty());
+    ASSERT_TRUE(Pick(f, "cbTipDoc", stock));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("TipDoc"))->asString(), QStringLiteral("D"));
     ds::DataSet* primary = bo->DocumentPrimar();
     ASSERT_TRUE(primary->isActive());
     // The stock types (the demo's among them), none of another kind.
@@ -164,70 +199,70 @@ TEST_P(DocumentTypesTest, AccountingDocumentTypesAndTheirLinesAreCheckedInOrder)
     EXPECT_FALSE(primary->locate(QStringLiteral("IdElemDic"), 2301));
 
     ds::DataSet* d = bo->Detail();
-    if (!d->isActive())
-        d->open();
-    d->append();
-    EXPECT_EQ(d->fieldByName(QStringLiteral("IsInTranCont"))->asInteger(), 1);
+    ASSERT_TRUE(ClickAction(f, "acAddDetail"));
+    wdg::DBGrid* lines = f->DBGrid2();
+    const int row = lines->currentIndex().row();
+    ASSERT_GE(row, 0);
+    const int counted = lines->columns().indexOf(QStringLiteral("IsInTranCont"));
+    EXPECT_EQ(lines->model()->index(row, counted).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdTipDocumentContabil"))->value(),
               m->fieldByName(QStringLiteral("IdTipDocumentContabil"))->value());
-    expectRefusal([&] { d->post(); }, "Alegeti documentul primar!");
-    d->fieldByName(QStringLiteral("IdElemDic"))->setValue(801);
-    expectRefusal([&] { d->post(); }, "Alegeti macheta de contare!");
-    d->cancel();
-    bo->Save();
+    refusedAtSave("Alegeti documentul primar!");
+    ASSERT_TRUE(PickInCell(lines, row, "DocumentPrimar", QStringLiteral("Factura intrare")));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdElemDic"))->asInteger(), 801);
+    refusedAtSave("Alegeti macheta de contare!");
+    // "Sterge" on the lines drops it.
+    ASSERT_TRUE(ClickAction(f, "acDeleteDetail"));
+    EXPECT_TRUE(d->isEmpty());
+    said.lines.clear();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(rows(QStringLiteral("select TipDoc, Denumire, Cod, IsActiv, IsAutoValid, ShowNC from "
                                   "_C_TipDocumentContabil where Denumire = 'Facturi furnizori'")),
               QStringList{QStringLiteral("D|Facturi furnizori|FF|1|1|1")});
 }
 
+// Without a mapping, the type page's button only opens the other screen,
+// on its list.
 TEST_P(DocumentTypesTest, APrimaryTypeOpensItsAccountingDocumentType)
 {
-    auto* f = openScreen<TFFTipDocPrimar>(QStringLiteral("acTipDocPrimar"));
+    auto* f = shownScreen<TFFTipDocPrimar>("acTipDocPrimar");
     ASSERT_NE(f, nullptr);
-    auto* bo = qobject_cast<TFBOTipDocPrimar*>(f->BO);
-    ds::DataSet* m = bo->Master();
-    // Without a mapping the other screen only opens, on its list.
-    ASSERT_TRUE(m->locate(QStringLiteral("IdElemDic"), 2301));
-    bo->ShowAccountingDocumentType();
-    auto* types = openScreen<TFFMachetaContare>(QStringLiteral("acMachetaContare"));
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdElemDic", 2301));
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
+    ASSERT_TRUE(Click(f, "btnTipDocContabil"));
+    auto* types = shownScreen<TFFMachetaContare>("acMachetaContare");
     ASSERT_NE(types, nullptr);
     EXPECT_FALSE(types->InDetailView);
-
-    // With one: the type's page, with its lines.
-    ASSERT_TRUE(m->locate(QStringLiteral("IdElemDic"), 2302));
-    const int type = m->fieldByName(QStringLiteral("IdTipDocumentContabil"))->asInteger();
-    bo->ShowAccountingDocumentType();
-    auto* typesBo = qobject_cast<TFBOMachetaContare*>(types->BO);
-    EXPECT_TRUE(types->InDetailView);
-    EXPECT_EQ(typesBo->Master()->fieldByName(QStringLiteral("IdTipDocumentContabil"))->asInteger(), type);
-    ASSERT_TRUE(typesBo->Detail()->isActive());
-    EXPECT_EQ(typesBo->Detail()->fieldByName(QStringLiteral("IdElemDic"))->asInteger(), 2302);
 }
 
 // The type's page through its controls: a double click on the folder asks
-// for it, the button opens the accounting document type of the type.
+// for it, the button opens the accounting document type of the type on its
+// page, with its lines.
 TEST_P(DocumentTypesTest, ThePrimaryTypesPageChoosesItsFolderAndOpensItsAccountingType)
 {
-    auto* f = openScreen<TFFTipDocPrimar>(QStringLiteral("acTipDocPrimar"));
+    auto* f = shownScreen<TFFTipDocPrimar>("acTipDocPrimar");
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOTipDocPrimar*>(f->BO);
     ds::DataSet* m = bo->Master();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdElemDic"), 2302));
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdElemDic", 2302));
     const int type = m->fieldByName(QStringLiteral("IdTipDocumentContabil"))->asInteger();
-    f->GoToDetail();
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
     f->FolderDialog = [](QWidget*, const QString&) { return QStringLiteral("/arhiva/ordine"); };
-    auto* path = pv::test::Control<QLineEdit>(f, "edFileRepositoryPath");
+    auto* path = Control<QLineEdit>(f, "edFileRepositoryPath");
     ASSERT_NE(path, nullptr);
     QTest::mouseDClick(path, Qt::LeftButton);
     EXPECT_EQ(m->fieldByName(QStringLiteral("FileRepositoryPath"))->asString(), QStringLiteral("/arhiva/ordine"));
     EXPECT_EQ(path->text(), QStringLiteral("/arhiva/ordine"));
 
-    ASSERT_TRUE(pv::test::Click(f, "btnTipDocContabil"));
-    auto* types = openScreen<TFFMachetaContare>(QStringLiteral("acMachetaContare"));
+    ASSERT_TRUE(Click(f, "btnTipDocContabil"));
+    auto* types = shownScreen<TFFMachetaContare>("acMachetaContare");
     ASSERT_NE(types, nullptr);
     EXPECT_TRUE(types->InDetailView);
-    EXPECT_EQ(qobject_cast<TFBOMachetaContare*>(types->BO)->Master()->fieldByName(QStringLiteral("IdTipDocumentContabil"))->asInteger(),
-              type);
+    auto* typesBo = qobject_cast<TFBOMachetaContare*>(types->BO);
+    EXPECT_EQ(typesBo->Master()->fieldByName(QStringLiteral("IdTipDocumentContabil"))->asInteger(), type);
+    ASSERT_TRUE(typesBo->Detail()->isActive());
+    EXPECT_EQ(typesBo->Detail()->fieldByName(QStringLiteral("IdElemDic"))->asInteger(), 2302);
 }
 
 PV_INSTANTIATE_DB_TEST(DocumentTypesTest);
@@ -238,35 +273,30 @@ PV_INSTANTIATE_DB_TEST(DocumentTypesTest);
 TEST_P(DocumentTypesTest, APrimaryTypesTemplateIsTheTemplateOfItsTransactions)
 {
     auto& con = programConnection();
-    const QStringList templates = rows(QStringLiteral("select IdMachetaContare from _C_MachetaContare order by IdMachetaContare"));
-    ASSERT_GE(templates.size(), 2);
+    // Two templates of the payments' kind, the only ones its lines offer.
+    con.execute(QStringLiteral("insert into _C_MachetaContare (IdMachetaContare, Denumire, Tip) values "
+                               "(9801, 'Macheta test incasari', 'DF'), (9802, 'Macheta test plati', 'DF')"));
     con.execute(QStringLiteral("insert into _C_TipTranXTipDocPrimar (IdTipTran, IdTipDocument) values "
-                               "(9501, 801), (9502, 801), (9503, 802)"));
-    con.execute(QStringLiteral("insert into _C_MachetaContareXTipTran (IdTipTran, IdMachetaContare) values (9503, %1)")
-                    .arg(templates[1]));
-    auto* f = openScreen<TFFMachetaContare>(QStringLiteral("acMachetaContare"));
+                               "(9501, 802), (9502, 802), (9503, 801)"));
+    con.execute(QStringLiteral("insert into _C_MachetaContareXTipTran (IdTipTran, IdMachetaContare) values (9503, 9802)"));
+    auto* f = shownScreen<TFFMachetaContare>("acMachetaContare");
     ASSERT_NE(f, nullptr);
-    auto* bo = qobject_cast<TFBOMachetaContare*>(f->BO);
-    ASSERT_NE(bo, nullptr);
-    ds::DataSet* m = bo->Master();
-    if (!m->isActive())
-        m->open();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdTipDocumentContabil"), 902));
-    ds::DataSet* d = bo->Detail();
-    if (!d->isActive())
-        d->open();
+    Said said;
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdTipDocumentContabil", 902));
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
+    wdg::DBGrid* lines = f->DBGrid2();
+    ASSERT_EQ(lines->model()->rowCount(), 1);
     const QString links = QStringLiteral("select IdTipTran, IdMachetaContare from _C_MachetaContareXTipTran "
                                          "where IdTipTran between 9501 and 9503 order by IdTipTran");
-    for (const QString& chosen : {templates[0], templates[1]}) {
-        if (d->isEmpty())
-            d->append();
-        else
-            d->edit();
-        d->fieldByName(QStringLiteral("IdElemDic"))->setValue(801);
-        d->fieldByName(QStringLiteral("IdMachetaContare"))->setValue(chosen.toInt());
-        d->post();
-        bo->Save();
-        EXPECT_EQ(rows(links), (QStringList{QStringLiteral("9501|") + chosen, QStringLiteral("9502|") + chosen,
-                                            QStringLiteral("9503|") + templates[1]}));
+    // The type's line (the payment order's) made the cash register's, then
+    // its template changed.
+    for (const auto& [name, chosen] : {std::pair{"Macheta test incasari", "9801"}, std::pair{"Macheta test plati", "9802"}}) {
+        ASSERT_TRUE(PickInCell(lines, 0, "DocumentPrimar", QStringLiteral("Registru de casa")));
+        ASSERT_TRUE(PickInCell(lines, 0, "MachetaContare", QString::fromLatin1(name)));
+        ASSERT_TRUE(ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        EXPECT_EQ(rows(links), (QStringList{QStringLiteral("9501|") + QLatin1String(chosen),
+                                            QStringLiteral("9502|") + QLatin1String(chosen),
+                                            QStringLiteral("9503|9802")}));
     }
 }

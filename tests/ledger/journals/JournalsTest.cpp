@@ -4,6 +4,8 @@
 // kinds kept in their own dictionary.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "framework/data/BOMaster.h"
 #include "framework/data/QivError.h"
 #include "framework/forms/FMaster.h"
@@ -11,7 +13,11 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DataSource.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
+#include "tests/support/Said.h"
 
 using namespace pv;
 
@@ -23,15 +29,33 @@ protected:
     {
         m->fieldByName(QString::fromLatin1(field))->setValue(v);
     }
-    // The message the post is refused with, empty when it posts.
-    static QString refusal(ds::DataSet* m)
+    // The list of `action` with a new row to type in.
+    TFFMaster* newJournal(const char* action = "acJurnal")
     {
-        try {
-            m->post();
-        } catch (const EQivException& e) {
-            return e.message();
-        }
-        return QString();
+        auto* f = openScreen<TFFMaster>(QString::fromLatin1(action));
+        if (!f)
+            return nullptr;
+        mainForm().show();
+        f->show();
+        // A list form's row is added in its grid: Insert.
+        f->DBGrid1()->setFocus();
+        QTest::keyClick(f->DBGrid1(), Qt::Key_Insert);
+        return f;
+    }
+    // `text` typed in the cell of `field` on the new row.
+    static void type(TFFMaster* f, const char* field, const QString& text)
+    {
+        ds::DataSet* m = f->dsMaster()->dataSet();
+        wdg::DBGrid* grid = f->DBGrid1();
+        EXPECT_TRUE(pv::test::TypeInCell(grid, m->recNo() - 1, field, text)) << field;
+        grid->commitEditor(); // the cell Enter opened is written as "Salveaza" leaves it
+    }
+    // What "Salveaza" says, empty when it saves.
+    static QString refusal(TFFMaster* f)
+    {
+        pv::test::Said said;
+        EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+        return said.lines.join(QLatin1Char('\n'));
     }
 };
 
@@ -39,14 +63,13 @@ protected:
 
 TEST_P(JournalsTest, AJournalNeedsANameAndACodeAndIsSavedWithItsCounterKey)
 {
-    auto* f = openScreen<TFFMaster>(QStringLiteral("acJurnal"));
+    TFFMaster* f = newJournal();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Jurnale contabile"));
     auto* bo = qobject_cast<TFBOJurnal*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
 
-    bo->AddMaster();
     EXPECT_EQ(m->fieldByName(QStringLiteral("IsActiv"))->asInteger(), 1);
     const int id = m->fieldByName(QStringLiteral("IdJurnal"))->asInteger();
     EXPECT_GT(id, 1); // above the system journal the database keeps
@@ -64,10 +87,9 @@ TEST_P(JournalsTest, AJournalNeedsANameAndACodeAndIsSavedWithItsCounterKey)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        set(m, c.field, QString::fromLatin1(c.value));
-        EXPECT_EQ(refusal(m), QString::fromLatin1(c.message));
+        type(f, c.field, QString::fromLatin1(c.value));
+        EXPECT_EQ(refusal(f), QString::fromLatin1(c.message));
     }
-    bo->Save();
     EXPECT_EQ(scalar(QStringLiteral("select Denumire || '|' || Cod || '|' || IsActiv || '|' || IsSystem "
                                     "from _C_Jurnal where IdJurnal = %1")
                          .arg(id))
@@ -77,18 +99,17 @@ TEST_P(JournalsTest, AJournalNeedsANameAndACodeAndIsSavedWithItsCounterKey)
 
 TEST_P(JournalsTest, AJournalNameHoldsFiveHundredCharacters)
 {
-    auto* f = openScreen<TFFMaster>(QStringLiteral("acJurnal"));
+    TFFMaster* f = newJournal();
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOJurnal*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
-    bo->AddMaster();
     const int id = m->fieldByName(QStringLiteral("IdJurnal"))->asInteger();
-    // One character more than the name holds is left out.
-    set(m, "Denumire", QString(QString(499, QLatin1Char('J')) + QStringLiteral("XY")));
-    set(m, "Cod", QStringLiteral("JL"));
-    m->post();
-    bo->Save();
+    // One character more than the name holds is left out (the cell takes
+    // no more).
+    type(f, "Denumire", QString(QString(499, QLatin1Char('J')) + QStringLiteral("XY")));
+    type(f, "Cod", QStringLiteral("JL"));
+    EXPECT_EQ(refusal(f), QString());
     EXPECT_EQ(scalar(QStringLiteral("select Denumire from _C_Jurnal where IdJurnal = %1").arg(id)).toString(),
               QString(499, QLatin1Char('J')) + QStringLiteral("X"));
 }
@@ -97,11 +118,22 @@ TEST_P(JournalsTest, TheSystemJournalIsListedButNeitherChangedNorDeleted)
 {
     auto* f = openScreen<TFFMaster>(QStringLiteral("acJurnal"));
     ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
     ds::DataSet* m = f->dsMaster()->dataSet();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdJurnal"), 1));
+    wdg::DBGrid* grid = f->DBGrid1();
+    ASSERT_TRUE(pv::test::ClickRow(grid, "IdJurnal", 1));
     EXPECT_EQ(m->fieldByName(QStringLiteral("IsSystem"))->asInteger(), 1);
-    EXPECT_THROW(m->edit(), EAbort);
-    EXPECT_THROW(m->deleteRecord(), EAbort);
+    const QString name = m->fieldByName(QStringLiteral("Denumire"))->asString();
+    // A name typed over it and Ctrl+Del on its row: refused silently.
+    pv::test::Said said;
+    pv::test::TypeInCell(grid, pv::test::ShownRowOf(grid, "IdJurnal", 1), "Denumire", QStringLiteral("Alt jurnal"));
+    grid->commitEditor();
+    ASSERT_TRUE(pv::test::ClickRow(grid, "IdJurnal", 1));
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(pv::test::ShownRowOf(grid, "IdJurnal", 1) >= 0);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Denumire"))->asString(), name);
+    EXPECT_EQ(m->state(), ds::DataSetState::Browse);
     EXPECT_FALSE(f->BO->HasChanges());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Jurnal where IdJurnal = 1 and IsSystem = 1")).toInt(),
               1);
@@ -109,19 +141,17 @@ TEST_P(JournalsTest, TheSystemJournalIsListedButNeitherChangedNorDeleted)
 
 TEST_P(JournalsTest, DocumentKindsAreElementsOfTheirDictionaryAndNeedANonBlankName)
 {
-    auto* f = openScreen<TFFMaster>(QStringLiteral("acDocumentContabil"));
+    // The kinds are kept where the installation is not the head office (the
+    // screen is read-only at the head office).
+    setHeadOffice(pv::test::HeadOffice::No);
+    TFFMaster* f = newJournal("acDocumentContabil");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Documente contabile"));
-    auto* bo = qobject_cast<TFBOMaster*>(f->BO);
-    ASSERT_NE(bo, nullptr);
-    ds::DataSet* m = bo->Master();
-    bo->AddMaster();
-    set(m, "Nume", QStringLiteral("  "));
-    EXPECT_EQ(refusal(m), QStringLiteral("Introduceti denumirea!"));
-    set(m, "Nume", QStringLiteral("Proces verbal de compensare"));
-    set(m, "Cod", QStringLiteral("PVC"));
-    EXPECT_EQ(refusal(m), QString());
-    f->BO->Save();
+    type(f, "Nume", QStringLiteral("  "));
+    EXPECT_EQ(refusal(f), QStringLiteral("Introduceti denumirea!"));
+    type(f, "Nume", QStringLiteral("Proces verbal de compensare"));
+    type(f, "Cod", QStringLiteral("PVC"));
+    EXPECT_EQ(refusal(f), QString());
     EXPECT_EQ(scalar(QStringLiteral("select E.Cod from _ElemDictionar E join _Dictionar D on D.IdDic = E.IdDic "
                                     "where D.Nume = 'Alte documente' and E.Nume = 'Proces verbal de compensare' "
                                     "and E.IsActiv = 1"))

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTest>
 
 #include "framework/data/QivError.h"
 #include "framework/forms/DataSetViewers.h"
@@ -17,6 +18,7 @@
 #include "ledger/models/BOModelContare.h"
 #include "ledger/models/FMachetaContareEx.h"
 #include "ledger/models/FModelContare.h"
+#include "ledger/notes/FNotaContabila.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -25,6 +27,8 @@
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
+#include "tests/support/MenuInput.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -38,6 +42,46 @@ protected:
     static void set(ds::DataSet* d, const char* field, const QVariant& v)
     {
         d->fieldByName(QLatin1String(field))->setValue(v);
+    }
+
+    // "Modele contare" on a new model: "Adauga", its name typed, its
+    // document type picked when one is named.
+    TFFModelContare* newModel(const QString& name, const QString& type = {})
+    {
+        auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+        if (!f)
+            return nullptr;
+        mainForm().show();
+        f->show();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+        EXPECT_TRUE(pv::test::Type(f, "edDenumire", name));
+        if (!type.isEmpty())
+            EXPECT_TRUE(pv::test::Pick(f, "cbTipDocument", type));
+        return f;
+    }
+
+    // "Adauga" on the elements: the new element's row.
+    static int addElement(TFFModelContare* f)
+    {
+        EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
+        return f->BOMD()->Detail()->recNo() - 1;
+    }
+
+    // The template's row clicked in the list, its page opened.
+    bool enterTemplate(TFFMachetaContareEx* f, const QString& name)
+    {
+        mainForm().show();
+        f->show();
+        if (f->InDetailView && !pv::test::ClickAction(f, "acMasterDetail"))
+            return false;
+        return pv::test::ClickRow(f->DBGrid1(), "Denumire", name) && pv::test::ClickAction(f, "acMasterDetail");
+    }
+
+    QString typeName(int id)
+    {
+        return programConnection()
+            .scalar(QStringLiteral("select Denumire from _C_TipDocumentContabil where IdTipDocumentContabil = %1").arg(id))
+            .toString();
     }
 };
 
@@ -111,36 +155,39 @@ TEST_P(ModelScreensTest, TheTemplateEditorSavesCostCentreLinesAndValidatesWhatIt
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOMachetaContareEx*>(f->BOMD());
     ASSERT_NE(bo, nullptr);
-    ds::DataSet* m = bo->Master();
-    ASSERT_TRUE(m->locate(QStringLiteral("Denumire"), QStringLiteral("Factura de achizitie")));
-    bo->GoToDetail();
+    ASSERT_TRUE(enterTemplate(f, QStringLiteral("Factura de achizitie")));
     ds::DataSet* d = bo->Detail();
     ASSERT_EQ(d->recordCount(), 2);
-    EXPECT_NO_THROW(bo->ValidateTemplate());
+    pv::test::Said said;
+    ASSERT_TRUE(pv::test::ClickAction(f, "acValideazaMacheta"));
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Macheta este valida.")});
 
     // An unsaved edit naming a column the source lacks is what is checked.
-    d->first();
-    d->edit();
-    set(d, "Value", QStringLiteral("Valoare * Pret"));
-    d->post();
-    try {
-        bo->ValidateTemplate();
-        ADD_FAILURE() << "validated";
-    } catch (const EQivException& e) {
-        EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("coloana Pret"))) << e.what();
-    }
-    d->edit();
-    set(d, "Value", QStringLiteral("Valoare"));
-    d->post();
+    wdg::DBGrid* lines = f->DBGrid2();
+    ASSERT_TRUE(pv::test::TypeInCell(lines, 0, "Value", QStringLiteral("Valoare * Pret")));
+    lines->commitEditor(); // the cell Enter opened is written as the click leaves it
+    said.lines.clear();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acValideazaMacheta"));
+    ASSERT_EQ(said.lines.size(), 1) << said.text();
+    EXPECT_TRUE(said.lines[0].contains(QStringLiteral("coloana Pret"))) << said.text();
+    ASSERT_TRUE(pv::test::TypeInCell(lines, 0, "Value", QStringLiteral("Valoare")));
+    lines->commitEditor();
 
-    // A cost-centre line of the current line is saved with the template.
+    // A cost-centre line of the current line is saved with the template:
+    // Insert in its grid, the centre typed.
     ds::DataSet* cc = bo->ElementCentruCost();
     ASSERT_NE(cc, nullptr);
-    cc->append();
-    set(cc, "IdCentruCost1", QStringLiteral("IdGestiune"));
-    cc->post();
+    auto* centres = f->findChild<wdg::DBGrid*>(QStringLiteral("DBGridCentruCost"));
+    ASSERT_NE(centres, nullptr);
+    centres->setFocus();
+    QTest::keyClick(centres, Qt::Key_Insert);
+    const int row = cc->recNo() - 1;
+    ASSERT_TRUE(pv::test::TypeInCell(centres, row, "IdCentruCost1", QStringLiteral("IdGestiune")));
+    centres->commitEditor();
     EXPECT_EQ(cc->fieldByName(QStringLiteral("Procent"))->asString(), QStringLiteral("100"));
-    bo->Save();
+    said.lines.clear();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemMachetaContareXCentruCost where IdCentruCost1 = 'IdGestiune'")),
               1);
 
@@ -148,43 +195,54 @@ TEST_P(ModelScreensTest, TheTemplateEditorSavesCostCentreLinesAndValidatesWhatIt
     // posting does not keep the template compiled before the edit.
     const QString version = QStringLiteral("select sum(Versiune) from _C_MachetaContare");
     const int before = count(version);
-    cc->edit();
-    set(cc, "Procent", QStringLiteral("50"));
-    cc->post();
-    bo->Save();
+    ASSERT_TRUE(pv::test::TypeInCell(centres, pv::test::ShownRowOf(centres, "IdCentruCost1", QStringLiteral("IdGestiune")),
+                                     "Procent", QStringLiteral("50")));
+    centres->commitEditor();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_GT(count(version), before);
 }
 
 TEST_P(ModelScreensTest, SavingAModelMakesANewFieldVersionOnlyWhenFieldsChange)
 {
-    auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+    const int tip = programConnection()
+                        .scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil where IsActiv = 1"))
+                        .toInt();
+    pv::test::Said said;
+    TFFModelContare* f = newModel(QStringLiteral("Avansuri"));
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOModelContare*>(f->BOMD());
     ASSERT_NE(bo, nullptr);
-    const int tip = programConnection().scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil")).toInt();
-
-    bo->AddMaster();
     ds::DataSet* m = bo->Master();
-    set(m, "Denumire", QStringLiteral("Avansuri"));
     // Required in order: the type before any element.
-    EXPECT_THROW(bo->Save(), EQivException);
-    set(m, "IdTipDocumentContabil", tip);
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_EQ(said.lines.size(), 1) << said.text();
+    said.lines.clear();
+    ASSERT_TRUE(pv::test::Pick(f, "cbTipDocument", typeName(tip)));
     ds::DataSet* d = bo->Detail();
-    d->append();
+    // The accounts come from the picker (their cells are not typed): the
+    // element's symbols stand as a picked account leaves them.
+    const int row = addElement(f);
     set(d, "DebitAccountSymbol", QStringLiteral("401"));
     set(d, "CreditAccountSymbol", QStringLiteral("5121"));
-    set(d, "FormulaValoare", QStringLiteral("sum(Valoare)"));
-    d->post();
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "FormulaValoare", QStringLiteral("sum(Valoare)")));
     ds::DataSet* fields = bo->DocFields();
     ASSERT_NE(fields, nullptr);
+    auto* fieldsGrid = f->findChild<wdg::DBGrid*>(QStringLiteral("DBGridFields"));
+    ASSERT_NE(fieldsGrid, nullptr);
     for (const char* cod : {"Valoare", "Contract"}) {
-        fields->append();
-        set(fields, "Nume", QString::fromLatin1(cod));
-        set(fields, "Cod", QString::fromLatin1(cod));
-        set(fields, "Tip", QStringLiteral("numeric"));
-        fields->post();
+        // A click on the grid (the last row's cell written), Insert.
+        if (!fields->isEmpty())
+            pv::test::ClickCell(fieldsGrid, 0, 0);
+        fieldsGrid->setFocus();
+        QTest::keyClick(fieldsGrid, Qt::Key_Insert);
+        const int at = fields->recNo() - 1;
+        ASSERT_TRUE(pv::test::TypeInCell(fieldsGrid, at, "Nume", QString::fromLatin1(cod)));
+        ASSERT_TRUE(pv::test::TypeInCell(fieldsGrid, at, "Cod", QString::fromLatin1(cod)));
+        ASSERT_TRUE(pv::test::TypeInCell(fieldsGrid, at, "Tip", QStringLiteral("numeric")));
     }
-    bo->Save();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     const int model = m->fieldByName(QStringLiteral("IdModelContare"))->asInteger();
     EXPECT_EQ(count(QStringLiteral("select HasFields from _C_ModelContare where IdModelContare = %1").arg(model)), 1);
     const auto versions = [&] {
@@ -198,23 +256,23 @@ TEST_P(ModelScreensTest, SavingAModelMakesANewFieldVersionOnlyWhenFieldsChange)
               1);
 
     // An edit of the element alone keeps the version.
-    d->first();
-    d->edit();
-    set(d, "Explicatie", QStringLiteral("Avans"));
-    d->post();
-    bo->Save();
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "Explicatie", QStringLiteral("Avans")));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(versions(), 1);
     EXPECT_EQ(count(QStringLiteral("select HasFields from _C_ModelContare where IdModelContare = %1").arg(model)), 1);
 
     // Editing one field and removing the other: a new active version with
     // the edited field only; the old version keeps both.
-    ASSERT_TRUE(fields->locate(QStringLiteral("Cod"), QStringLiteral("Valoare")));
-    fields->edit();
-    set(fields, "Nume", QStringLiteral("Valoare avans"));
-    fields->post();
-    ASSERT_TRUE(fields->locate(QStringLiteral("Cod"), QStringLiteral("Contract")));
-    fields->deleteRecord();
-    bo->Save();
+    ASSERT_TRUE(pv::test::TypeInCell(fieldsGrid, pv::test::ShownRowOf(fieldsGrid, "Cod", QStringLiteral("Valoare")), "Nume",
+                                     QStringLiteral("Valoare avans")));
+    fieldsGrid->commitEditor(); // the cell Enter opened is written as the click leaves it
+    ASSERT_TRUE(pv::test::ClickRow(fieldsGrid, "Cod", QStringLiteral("Contract")));
+    QTest::keyClick(fieldsGrid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(said.lines.size(), 1) << said.text(); // the question, answered Yes
+    said.lines.clear();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(versions(), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _C_DocumentDefField F inner join _C_DocumentDefVersion V "
                                    "on V.IdDocumentDefVersion = F.IdDocumentDefVersion where V.IdModelContare = %1 "
@@ -230,16 +288,13 @@ TEST_P(ModelScreensTest, SavingAModelMakesANewFieldVersionOnlyWhenFieldsChange)
 
 TEST_P(ModelScreensTest, AnElementsAccountIsChosenInTheAccountPickerStartingOnItsSymbol)
 {
-    auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+    TFFModelContare* f = newModel(QStringLiteral("Plati"));
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOModelContare*>(f->BOMD());
     ASSERT_NE(bo, nullptr);
-    bo->AddMaster();
-    set(bo->Master(), "Denumire", QStringLiteral("Plati"));
     ds::DataSet* d = bo->Detail();
-    d->append();
-    set(d, "DebitAccountSymbol", QStringLiteral("401"));
-    d->post();
+    const int row = addElement(f);
+    wdg::DBGrid* grid = f->DBGrid2();
     QString startedOn;
     int key = -1, maxAnalytics = -1;
     auto pick = [&](const char* symbol, int result) {
@@ -256,10 +311,16 @@ TEST_P(ModelScreensTest, AnElementsAccountIsChosenInTheAccountPickerStartingOnIt
         });
     };
     {
+        // The element's debit first chosen as 401 ("..." of "Debit").
+        auto hook = pick("401", QDialog::Accepted);
+        ASSERT_TRUE(pv::test::ClickCellButton(grid, row, QStringLiteral("Debit")));
+    }
+    ASSERT_EQ(d->fieldByName(QStringLiteral("DebitAccountSymbol"))->asString(), QStringLiteral("401"));
+    {
         // The ellipsis of "Debit": the picker starts on the element's
         // symbol; OK gives the element the chosen one.
         auto hook = pick("5121", QDialog::Accepted);
-        bo->ChooseAccount(QStringLiteral("ContD"), 0);
+        ASSERT_TRUE(pv::test::ClickCellButton(grid, row, QStringLiteral("Debit")));
     }
     EXPECT_EQ(startedOn, QStringLiteral("401"));
     EXPECT_EQ(key, 0);
@@ -270,7 +331,8 @@ TEST_P(ModelScreensTest, AnElementsAccountIsChosenInTheAccountPickerStartingOnIt
         // A digit typed in "Credit" starts the search with it; cancelled,
         // the credit side stays empty.
         auto hook = pick("401", QDialog::Rejected);
-        bo->ChooseAccount(QStringLiteral("ContC"), Qt::Key_5);
+        ASSERT_TRUE(pv::test::ClickCell(grid, row, grid->columns().indexOf(QStringLiteral("CreditAccountSymbol"))));
+        QTest::keyClick(grid, Qt::Key_5);
     }
     EXPECT_EQ(key, int(Qt::Key_5));
     EXPECT_TRUE(startedOn.startsWith(QLatin1Char('5'))) << startedOn.toStdString();
@@ -279,14 +341,11 @@ TEST_P(ModelScreensTest, AnElementsAccountIsChosenInTheAccountPickerStartingOnIt
 
 TEST_P(ModelScreensTest, TheGridsDebitAndCreditColumnsOpenThePickerFromTheirEllipsisOrADigit)
 {
-    auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+    TFFModelContare* f = newModel(QStringLiteral("Incasari"));
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOModelContare*>(f->BOMD());
-    bo->AddMaster();
-    set(bo->Master(), "Denumire", QStringLiteral("Incasari"));
     ds::DataSet* d = bo->Detail();
-    d->append();
-    d->post();
+    addElement(f);
     int key = -1;
     const char* choose = "";
     ScopedModalHook hook([&](QDialog& dlg) {
@@ -312,12 +371,10 @@ TEST_P(ModelScreensTest, TheGridsDebitAndCreditColumnsOpenThePickerFromTheirElli
         const int column = grid->columns().indexOf(QLatin1String(c.column));
         ASSERT_GE(column, 0);
         pv::test::ClickCell(grid, row, column);
-        if (c.key == 0) {
-            grid->clickEllipsis();
-        } else {
-            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QStringLiteral("4"));
-            QApplication::sendEvent(grid, &press);
-        }
+        if (c.key == 0)
+            EXPECT_TRUE(pv::test::ClickCellButton(grid, row, grid->columns().at(column)->title()));
+        else
+            QTest::keyClick(grid, Qt::Key(c.key));
         EXPECT_EQ(key, c.key) << c.column;
         EXPECT_EQ(d->fieldByName(QLatin1String(c.column))->asString(), QString::fromLatin1(c.symbol)) << c.column;
     }
@@ -334,28 +391,27 @@ TEST_P(ModelScreensTest, AFormulaColumnsPopUpPutsTheChosenDocumentAttribute)
                                "values (9907, 'D', 'Facturi test', 1)"));
     con.execute(QStringLiteral("insert into _C_TipDocumentContabilXTipDocument (IdTipDocumentContabil, IdElemDic) "
                                "values (9907, 990101)"));
-    auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+    TFFModelContare* f = newModel(QStringLiteral("Cu atribute"), QStringLiteral("Facturi test"));
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOModelContare*>(f->BOMD());
     ASSERT_NE(bo, nullptr);
-    bo->AddMaster();
-    set(bo->Master(), "Denumire", QStringLiteral("Cu atribute"));
-    set(bo->Master(), "IdTipDocumentContabil", 9907);
     ds::DataSet* d = bo->Detail();
-    d->append();
-    set(d, "FormulaValoare", QStringLiteral("1"));
-    // Only a formula column has the pop-up.
+    const int row = addElement(f);
+    wdg::DBGrid* grid = f->DBGrid2();
+    ASSERT_TRUE(pv::test::TypeInCell(grid, row, "FormulaValoare", QStringLiteral("1")));
+    grid->commitEditor(); // the cell Enter opened is written as the right click leaves it
+    // Only a formula column has the pop-up (the menu's own rule).
     EXPECT_EQ(f->AttributeMenu(QStringLiteral("Explicatie")), nullptr);
-    QMenu* menu = f->AttributeMenu(QStringLiteral("FormulaValoare"));
-    ASSERT_NE(menu, nullptr);
-    QAction* chosen = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text().compare(QStringLiteral("VA{NumarDocument._vw_C_Contare_D_Document}"), Qt::CaseInsensitive) == 0)
-            chosen = a;
-    ASSERT_NE(chosen, nullptr);
-    chosen->trigger();
-    EXPECT_EQ(d->fieldByName(QStringLiteral("FormulaValoare"))->asString(), chosen->text());
-    delete menu;
+    QString chosen;
+    for (const QString& token : bo->AttributeChoices())
+        if (token.compare(QStringLiteral("VA{NumarDocument._vw_C_Contare_D_Document}"), Qt::CaseInsensitive) == 0)
+            chosen = token;
+    ASSERT_FALSE(chosen.isEmpty());
+    // A right click on the formula's cell, the attribute chosen in its menu.
+    const QModelIndex cell = grid->model()->index(row, grid->columns().indexOf(QStringLiteral("FormulaValoare")));
+    grid->scrollTo(cell);
+    ASSERT_TRUE(pv::test::ChooseInPopup(grid->viewport(), grid->visualRect(cell).center(), chosen));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("FormulaValoare"))->asString(), chosen);
 }
 
 TEST_P(ModelScreensTest, AConfirmedPurchaseInvoiceOfTheDemoCompanyGetsItsNote)
@@ -395,14 +451,12 @@ TEST_P(ModelScreensTest, AConfirmedPurchaseInvoiceOfTheDemoCompanyGetsItsNote)
     // same session follows the change.
     auto* f = openScreen<TFFMachetaContareEx>(QStringLiteral("acMachetaContareEx"));
     ASSERT_NE(f, nullptr);
-    auto* bo = qobject_cast<TFBOMachetaContareEx*>(f->BOMD());
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Denumire"), QStringLiteral("Factura de achizitie")));
-    bo->GoToDetail();
-    bo->Detail()->first();
-    bo->Detail()->edit();
-    set(bo->Detail(), "Explicatie", QStringLiteral("'Marfa ' + NumarDocument"));
-    bo->Detail()->post();
-    bo->Save();
+    ASSERT_TRUE(enterTemplate(f, QStringLiteral("Factura de achizitie")));
+    pv::test::Said said;
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "Explicatie", QStringLiteral("'Marfa ' + NumarDocument")));
+    f->DBGrid2()->commitEditor();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     con.callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
     EXPECT_EQ(con.scalar(QStringLiteral("select L.Explicatie from _C_DocXDocument X inner join _C_AccountingNote N "
                                         "on N.IdDoc = X.IdDoc inner join _C_AccountingNoteDetail L on L.IdSpatiu = "
@@ -447,15 +501,26 @@ TEST_P(ModelScreensTest, ANoteSavedAsAModelGivesAnElementPerLineWithTheSplitOfIt
                                "values (1, 990001, :l, :a, 11, 12, 100)"),
                 db::params({{QStringLiteral("l"), first}, {QStringLiteral("a"), a.IdDebitAccount}}));
 
-    auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+    // "Salveaza model" on the note's page opens the models screen on it.
+    auto* notes = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(notes, nullptr);
+    mainForm().show();
+    notes->show();
+    notes->OpenDocument(1, note);
+    pv::test::Said said;
+    ASSERT_TRUE(pv::test::Click(notes, "btnSalveazaModel"));
+    auto* f = mainForm().findChild<TFFModelContare*>();
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOModelContare*>(f->BOMD());
-    bo->AddFromNote(1, note);
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Denumire"))->asString(), QStringLiteral("Automat"));
     // The type is not the note's to give: the model's own check refuses it.
-    EXPECT_THROW(bo->Save(), EQivException);
-    set(bo->Master(), "IdTipDocumentContabil", h.IdTipDocumentContabil);
-    bo->Save();
+    said.lines.clear();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_FALSE(said.lines.isEmpty());
+    said.lines.clear();
+    ASSERT_TRUE(pv::test::Pick(f, "cbTipDocument", typeName(h.IdTipDocumentContabil)));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     const int model = bo->Master()->fieldByName(QStringLiteral("IdModelContare"))->asInteger();
     EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemModelContare where IdModelContare = %1").arg(model)), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ElemModelContare where IdModelContare = %1 "

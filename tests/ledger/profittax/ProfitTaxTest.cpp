@@ -125,8 +125,8 @@ protected:
             return nullptr;
         f->show();
         EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
-        Control<wdg::DBDateEdit>(f, "edDataStart")->setValue(QDate(end.year(), 1, 1));
-        Control<wdg::DBDateEdit>(f, "edDataEnd")->setValue(end);
+        EXPECT_TRUE(pv::test::PickDate(f, "edDataStart", QDate(end.year(), 1, 1)));
+        EXPECT_TRUE(pv::test::PickDate(f, "edDataEnd", end));
         return f;
     }
 

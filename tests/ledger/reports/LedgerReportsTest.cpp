@@ -6,6 +6,10 @@
 // anywhere, and the checks of the parameters.
 #include <gtest/gtest.h>
 
+#include <QRadioButton>
+#include <QAbstractButton>
+#include <QTest>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -31,6 +35,7 @@
 #include "platform/widgets/DBEditors.h"
 #include "tests/support/FinancialYearFixture.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -106,25 +111,28 @@ protected:
     {
         f->BO()->Fake()->fieldByName(QString::fromLatin1(field))->setValue(v);
     }
+    // "Interval" chosen, the two days typed in their boxes (a blank one
+    // cleared).
     static void interval(TFFRapoarteContabile* f, const QDate& start, const QDate& end)
     {
-        set(f, "StartDate", start.isValid() ? QVariant(QDateTime(start, QTime())) : QVariant());
-        set(f, "EndDate", end.isValid() ? QVariant(QDateTime(end, QTime())) : QVariant());
+        f->show();
+        if (auto* mode = f->findChild<QRadioButton*>(QStringLiteral("rbInterval")); mode && !mode->isChecked())
+            QTest::mouseClick(mode, Qt::LeftButton, {}, QPoint(6, mode->height() / 2));
+        EXPECT_TRUE(pv::test::PickDate(f, "edStartDate", start));
+        EXPECT_TRUE(pv::test::PickDate(f, "edEndDate", end));
     }
-    static QString refusal(TFFRapoarteContabile* f)
+    // "Executa" clicked: what the error box says, empty when nothing.
+    QString refusal(TFFRapoarteContabile* f)
     {
-        try {
-            f->acExecutaExecute();
-        } catch (const EQivException& e) {
-            return e.message();
-        }
-        return QString();
+        pv::test::Said said;
+        EXPECT_TRUE(pv::test::Click(f, "btnExecuta"));
+        return said.lines.join(QLatin1Char('\n'));
     }
 
     // The report of the form as PDF, read back.
     QString pdfText(TFFRapoarteContabile* f)
     {
-        f->acExecutaExecute();
+        EXPECT_TRUE(refusal(f).isEmpty());
         EXPECT_NE(f->pnlRaport()->findChild<QWidget*>(QStringLiteral("pnlReportWindow")), nullptr);
         const QString pdf = m_out.filePath(f->objectName() + QStringLiteral(".pdf"));
         f->ExportPdf(pdf);
@@ -178,8 +186,9 @@ TEST_P(LedgerReportsTest, TheTrialBalanceHasEqualDebitAndCreditTotalsFromTheNote
 
     // Validated notes only, at the level of three digits: the draft goes,
     // and 401.00001 is shown as 401 with the chart's name.
-    set(f, "Valide", 1);
-    set(f, "Nivel", 3);
+    ASSERT_TRUE(pv::test::Tick(f->findChild<QAbstractButton*>(QStringLiteral("chkValide"))));
+    ASSERT_TRUE(pv::test::PickIn(f->findChild<QComboBox*>(QStringLiteral("cbNivel")), QStringLiteral("3"),
+                                 Qt::MatchExactly));
     const QString valid = pdfText(f);
     EXPECT_EQ(amountsOn(valid, QStringLiteral("Total balanta")),
               (QStringList{"1 690.00", "1 690.00", "0.00", "0.00", "1 690.00", "1 690.00", "1 690.00", "1 690.00"}));
@@ -189,8 +198,8 @@ TEST_P(LedgerReportsTest, TheTrialBalanceHasEqualDebitAndCreditTotalsFromTheNote
 
     // A total after each class and group; the balance's totals stay those
     // of the accounts.
-    set(f, "Grupat1", 1);
-    set(f, "Grupat2", 1);
+    ASSERT_TRUE(pv::test::Tick(f->findChild<QAbstractButton*>(QStringLiteral("chkGrupat1"))));
+    ASSERT_TRUE(pv::test::Tick(f->findChild<QAbstractButton*>(QStringLiteral("chkGrupat2"))));
     const QString grouped = pdfText(f);
     EXPECT_EQ(amountsOn(grouped, QStringLiteral("Total clasa 4")),
               (QStringList{"190.00", "1 690.00", "0.00", "0.00", "190.00", "1 690.00", "190.00", "1 690.00"}))
@@ -363,7 +372,11 @@ TEST_P(LedgerReportsTest, TheJournalRegisterListsTheLinesOfItsJournal)
     EXPECT_EQ(amountsOn(all, QStringLiteral("Total registru jurnal")), (QStringList{"2 430.00", "2 430.00"}))
         << all.toStdString();
 
-    set(f, "IdJurnal", 77);
+    f->show();
+    auto* journal = f->findChild<QComboBox*>(QStringLiteral("cbJurnal"));
+    ASSERT_NE(journal, nullptr);
+    ASSERT_TRUE(pv::test::PickIn(journal, QStringLiteral("JC")));
+    ASSERT_EQ(f->BO()->Fake()->fieldByName(QStringLiteral("IdJurnal"))->asInteger(), 77);
     const QString one = pdfText(f);
     EXPECT_TRUE(one.contains(QStringLiteral("JC - Jurnal cumparari")));
     EXPECT_EQ(amountsOn(one, QStringLiteral("Total registru jurnal")), (QStringList{"1 190.00", "1 190.00"}));

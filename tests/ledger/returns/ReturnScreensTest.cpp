@@ -122,8 +122,13 @@ TEST_P(ReturnScreensTest, ANewD394CopiesTheIdentificationNotTheDatesAndBringsIts
     EXPECT_TRUE(m->fieldByName(QStringLiteral("EndDate"))->isNull());
     EXPECT_EQ(m->fieldByName(QStringLiteral("Anul"))->asInteger(), scalar(QStringLiteral("select getdate()")).toDate().year());
 
-    // Saving without a period is refused with the header's first check.
-    m->fieldByName(QStringLiteral("Perioada"))->clear();
+    // Saving without a period (Delete pressed in its box) is refused with
+    // the header's first check.
+    auto* period = pv::test::Control<QComboBox>(f, "cbPerioada");
+    ASSERT_NE(period, nullptr);
+    period->setFocus();
+    QTest::keyClick(period, Qt::Key_Delete);
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("Perioada"))->isNull());
     messages.clear();
     EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("Selectati perioada declaratiei!")))
@@ -244,8 +249,7 @@ TEST_P(ReturnScreensTest, AD300CellMovesTheDerivedOnesUntilTheScreenCancels)
     const qint64 base = d->fieldByName(QStringLiteral("R22_1"))->value().toLongLong();
     const int rate = pv::ledger::StandardVatRate(bo->Master()->fieldByName(QStringLiteral("StartDate"))->asDateTime().date());
     ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "R22_1", QString::number(base + 1000)));
-    pv::test::ClickCell(f->DBGrid2(), 0, 0); // leave the cell: the row is posted
-    d->checkBrowseMode();
+    pv::test::ClickCell(f->DBGrid2(), 0, 0); // the cell left: the derived ones follow
     // The invoices' VAT and that of 1000 more at the standard rate.
     EXPECT_EQ(d->fieldByName(QStringLiteral("R22_2"))->value().toLongLong(),
               before + (Money::fromInt(1000) * Money::fromInt(rate) / Money::fromInt(100)).wholeLei().raw() / Money::Scale);

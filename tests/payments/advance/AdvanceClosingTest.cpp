@@ -106,9 +106,7 @@ protected:
     // number picked in the picker with the arrow keys and "Adauga (F12)".
     void newClosing(TFFDocFinanciarAlocareAvans* f, const QString& advance)
     {
-        f->acNewMasterExecute();
-        f->ActionList1Update();
-        ASSERT_TRUE(f->acAlegereDocfin()->isVisible());
+        ASSERT_TRUE(ClickNew(f));
         bool picked = false;
         ScopedModalHook hook([&](QDialog& d) {
             if (auto* e = qobject_cast<TFFEroare*>(&d)) {
@@ -127,14 +125,14 @@ protected:
             picked = Click(picker, "btnAdauga");
             return int(QDialog::Rejected);
         });
-        f->acAlegereDocfin()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acAlegereDocfin"));
         ASSERT_TRUE(picked) << "the picker offered " << advance.toStdString();
     }
 
     void confirm(TFFDocFinanciarAlocareAvans* f)
     {
         ASSERT_TRUE(Click(f, "chkConfirmat"));
-        f->acSalveazaExecute();
+        ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     }
 
     double head(const char* field, int document)
@@ -295,7 +293,7 @@ TEST_P(AdvanceClosingTest, AClientAdvanceSettlesInvoicesUpToItsRest)
     EXPECT_NEAR(balance(Client, "C"), clientBalance, 0.00005);
 
     f->UnconfirmAllowed = true;
-    f->acDeconfirmareExecute();
+    ASSERT_TRUE(ClickAction(f, "acDeconfirmare"));
     ASSERT_EQ(head("IsConfirmat", doc), 0) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_NEAR(head("ValDisponibila", ClientAdvance), 500, 0.00005);
     EXPECT_NEAR(noted(doc, "419", "411"), 0, 0.00005);

@@ -60,7 +60,7 @@ protected:
     // number typed.
     void newPayment(TFFDocFinanciar* f, const QString& value, const QString& number)
     {
-        f->acNewMasterExecute();
+        ASSERT_TRUE(ClickNew(f));
         ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Furnizor Centre")));
         ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
         ASSERT_TRUE(Type(f, "edValDocument", value));
@@ -91,9 +91,7 @@ protected:
     // "Salveaza" pressed: a refused save shows its error.
     static void save(TFFDocFinanciar* f)
     {
-        QAction* action = f->findChild<QAction*>(QStringLiteral("acSalveaza"));
-        ASSERT_NE(action, nullptr);
-        action->trigger();
+        ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     }
 
     // cost-centre line -> allocated, from the raw rows of the document.
@@ -217,9 +215,11 @@ TEST_P(CostCentrePaymentTest, AnAllocatedPaymentMustLeaveNoRest)
         EXPECT_EQ(number(QStringLiteral("select IsAlocat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), c.saved ? 1 : 0);
         const QString shown = (errors + messages).join(QLatin1Char('|'));
         EXPECT_EQ(shown.contains(QStringLiteral("Decontul mai are rest nealocat 0.01")), !c.saved) << shown.toStdString();
-        f->acAnuleazaExecute();
+        f->ActionList1Update();
+        if (f->acAnuleaza()->isEnabled()) // offered only with changes left
+            ASSERT_TRUE(ClickAction(f, "acAnuleaza"));
         f->UnconfirmAllowed = f->DeleteAllowed = true;
-        f->acStergereExecute();
+        ASSERT_TRUE(ClickAction(f, "acStergere"));
         // Deleted, it leaves no line and gives the invoice its rest back.
         EXPECT_TRUE(lines(doc).isEmpty());
         EXPECT_NEAR(invoiceRest(), CcInvoiceDue, 0.00005);
@@ -246,7 +246,7 @@ TEST_P(CostCentrePaymentTest, APaymentFromADeskPostsTheCash)
     const QString desk = scalar(QStringLiteral("select min(Denumire) from _Casa where IsActiv = 1")).toString();
     ASSERT_FALSE(desk.isEmpty());
     // A bank transaction type without its account.
-    f->acNewMasterExecute();
+    ASSERT_TRUE(ClickNew(f));
     ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Furnizor Centre")));
     ASSERT_TRUE(Type(f, "edValDocument", QStringLiteral("1000")));
     ASSERT_TRUE(Type(f, "edNumarDocument", QStringLiteral("PCC-C1")));

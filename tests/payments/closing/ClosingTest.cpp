@@ -91,7 +91,7 @@ protected:
     void newDocument(TFFDoc* f, const QString& partner, const QString& number)
     {
         QPointer<TFFDoc> alive(f);
-        f->acNewMasterExecute();
+        ASSERT_TRUE(ClickNew(f));
         ASSERT_TRUE(alive) << errors.join(QLatin1Char('|')).toStdString();
         ASSERT_TRUE(Pick(f, "lcbPartener", partner));
         ASSERT_TRUE(Type(f, "edNumarDocument", number));
@@ -171,9 +171,9 @@ protected:
                 const QString number = grid->model()->index(row, numberColumn).data().toString();
                 offered << number;
                 if (numbers.contains(number))
-                    EXPECT_TRUE(grid->model()->setData(grid->model()->index(row, tick), int(Qt::Checked), Qt::CheckStateRole));
+                    EXPECT_TRUE(TickCell(grid, row, tick)) << number.toStdString();
             }
-            dialog->btnOK()->click();
+            QTest::mouseClick(dialog->btnOK(), Qt::LeftButton);
             return dialog->result();
         });
         trigger(f, "acAddDetail");
@@ -181,16 +181,9 @@ protected:
         return offered;
     }
 
-    // An action of the form run as its button does (an error goes to the
+    // The button of an action of the form clicked (an error goes to the
     // error window).
-    static void trigger(TFFDoc* f, const char* name)
-    {
-        f->ActionList1Update();
-        QAction* a = f->findChild<QAction*>(QLatin1String(name));
-        ASSERT_NE(a, nullptr) << name;
-        ASSERT_TRUE(a->isEnabled()) << name;
-        a->trigger();
-    }
+    static void trigger(TFFDoc* f, const char* name) { ASSERT_TRUE(ClickAction(f, name)); }
     void save(TFFDoc* f) { trigger(f, "acSalveaza"); }
 
     double rest(int id)
@@ -264,7 +257,7 @@ TEST_P(ClosingTest, ACollectionClosingTakesTheRestsItListsAndGivesThemBack)
     EXPECT_EQ(creditRows(doc, "C"), 1);
 
     f->UnconfirmAllowed = true;
-    f->acDeconfirmareExecute();
+    ASSERT_TRUE(ClickAction(f, "acDeconfirmare"));
     EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(doc)), 0);
     EXPECT_NEAR(rest(9511), 40, 0.00005);
     EXPECT_NEAR(rest(9512), 25, 0.00005);
@@ -272,7 +265,7 @@ TEST_P(ClosingTest, ACollectionClosingTakesTheRestsItListsAndGivesThemBack)
 
     // Deleted, its lines go with it.
     f->DeleteAllowed = true;
-    f->acStergereExecute();
+    ASSERT_TRUE(ClickAction(f, "acStergere"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(doc)), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _DocIncasareXFactOut where IdDocument = %1").arg(doc)), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _DocIncasareXFactOutMomentOperare where IdDocument = %1").arg(doc)), 0);
@@ -308,7 +301,7 @@ TEST_P(ClosingTest, ARestIsClosedOnceAndACancelledDocumentClosesNothing)
     // Back to the list, the first document chosen and opened.
     trigger(f, "acMasterDetail");
     ASSERT_FALSE(bo->InDetail);
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), first));
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocument", first));
     trigger(f, "acMasterDetail");
     ASSERT_TRUE(bo->InDetail);
     errors.clear();
@@ -484,13 +477,15 @@ protected:
             }
             if (row < 0)
                 return int(QDialog::Rejected);
-            grid->setCurrentIndex(grid->model()->index(row, column));
+            EXPECT_TRUE(ClickCell(grid, row, column));
             if (meanwhile)
                 meanwhile();
-            picker->btnAdauga->click();
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
             return picker->result();
         });
-        trigger(f, "acBOInchidere");
+        // "..." beside "BO inchidere".
+        f->ActionList1Update();
+        EXPECT_TRUE(Click(f, "btnBOInchidere"));
         return offered;
     }
 };

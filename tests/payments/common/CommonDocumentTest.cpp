@@ -152,6 +152,8 @@ protected:
         });
         mainForm().show();
         try {
+            // Opened by its key as the document map opens a document (that
+            // window's road, called here).
             mainForm().OpenModalByClass(screen, master, 1, document);
         } catch (...) {
             SetModalRunner(std::move(previous));
@@ -181,26 +183,19 @@ protected:
     // "Data scadenta" chosen.
     static void pickDue(TFFDocFinanciarCommon& f, const QDate& day)
     {
-        auto* date = Control<wdg::DBDateEdit>(&f, "edDataScadenta");
-        ASSERT_NE(date, nullptr);
-        date->setValue(day);
+        ASSERT_TRUE(PickDate(&f, "edDataScadenta", day));
     }
 
     // "Salveaza" pressed: an error is shown, not thrown.
     static void save(TFFDocFinanciarCommon& f)
     {
-        QAction* a = f.findChild<QAction*>(QStringLiteral("acSalveaza"));
-        ASSERT_NE(a, nullptr);
-        a->trigger();
+        ASSERT_TRUE(ClickAction(&f, "acSalveaza"));
     }
 
     // "Centru cost" opens the split over cost centres.
     void inSplit(TFFDocFinanciarCommon& f, const std::function<void(TFFDocFinanciarCentruCost&)>& work)
     {
-        QAction* action = f.findChild<QAction*>(QStringLiteral("acCentruCost"));
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isVisible());
-        inWindow<TFFDocFinanciarCentruCost>([&] { action->trigger(); }, work);
+        inWindow<TFFDocFinanciarCentruCost>([&] { ASSERT_TRUE(ClickAction(&f, "acCentruCost")); }, work);
     }
 
 
@@ -215,8 +210,7 @@ protected:
     // articles' grid (lookups picked).
     void typeArticle(TFFDocFinanciarCommon& f, const QList<QPair<const char*, QString>>& cells)
     {
-        f.ActionList1Update();
-        f.acAddDetail()->trigger();
+        ASSERT_TRUE(ClickAction(&f, "acAddDetail"));
         wdg::DBGrid* grid = f.grdArticole();
         ASSERT_NE(grid, nullptr);
         const int row = grid->currentIndex().row();
@@ -298,8 +292,8 @@ TEST_P(CommonDocumentTest, OpenedByItsKindItAllocatesIsPaidFromACashDeskAndPosts
                 auto* picker = qobject_cast<TFFAlegereCont*>(&d);
                 if (!picker)
                     return int(QDialog::Rejected);
-                picker->Edit1->setText(symbol);
-                picker->btnAdauga->click();
+                TypeInto(picker->Edit1, symbol);
+                QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
                 return picker->result();
             });
             errors.clear();
@@ -448,7 +442,7 @@ TEST_P(CommonDocumentTest, EachWayOfPaymentShowsItsPartsAndAsksForWhatItNeeds)
         EXPECT_EQ(scalar(QStringLiteral("select IdCasa from _DocumentCasa where IdDocumentFinanciar = %1").arg(Document)).toInt(), Desk);
         // Deleted, it leaves none of its rows.
         f.UnconfirmAllowed = f.DeleteAllowed = true;
-        f.acStergereExecute();
+        ASSERT_TRUE(ClickAction(&f, "acStergere"));
     });
     for (const char* table : {"_DocumentFinanciar", "_DocumentCasa", "_DocumentFinanciarEx", "_DocPlataXFactIn"})
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where IdDocumentFinanciar = %2").arg(QLatin1String(table)).arg(Document))
@@ -566,10 +560,8 @@ TEST_P(CommonDocumentTest, ADirectPaymentWithoutVatNeedsNoPartner)
     ASSERT_NE(master, nullptr);
     directFromDeskFor40(master, [&](TFFDocFinanciarCommon& f) {
         // "Vezi produs" shows the line's product card.
-        f.ActionList1Update();
-        ASSERT_TRUE(f.acVeziProdus()->isVisible());
         windows.clear();
-        f.acVeziProdus()->trigger();
+        ASSERT_TRUE(ClickAction(&f, "acVeziProdus"));
         EXPECT_EQ(windows, QStringList{QStringLiteral("pv::TFFProdus")}) << joinedErrors().toStdString();
         EXPECT_EQ(shownProduct.toInt(), boOf(f)->Detail2()->fieldByName(QStringLiteral("IdTipElement"))->asInteger());
         ASSERT_TRUE(Click(&f, "chkConfirmat"));
@@ -599,10 +591,9 @@ TEST_P(CommonDocumentTest, EachArticleLineIsSpreadOverItsOwnMonths)
     // The dialog on the current line: `months` spread from `start`, then
     // `work` on its rows before it is closed with "Inchide".
     const auto spread = [&](TFFDocFinanciarCommon& f, int months, const std::function<void(TFFFacturaAlocarePerioada&)>& work) {
-        f.ActionList1Update();
-        inPeriodDialog(f.acAlocareChelt(), months, start, [&](TFFFacturaAlocarePerioada& d) {
+        inPeriodDialog(&f, "acAlocareChelt", months, start, [&](TFFFacturaAlocarePerioada& d) {
             work(d);
-            d.btnInchide()->click();
+            QTest::mouseClick(d.btnInchide(), Qt::LeftButton);
         });
     };
     directFromDeskFor40(master, [&](TFFDocFinanciarCommon& f) {
@@ -614,7 +605,7 @@ TEST_P(CommonDocumentTest, EachArticleLineIsSpreadOverItsOwnMonths)
             EXPECT_EQ(shown->recordCount(), 3) << "only the line's own months";
             errors.clear();
             TypeInCell(d.Grid(), 0, "Val1", QStringLiteral("50"));
-            d.btnInchide()->click();
+            QTest::mouseClick(d.btnInchide(), Qt::LeftButton);
             EXPECT_TRUE(joinedErrors().contains(QStringLiteral("Valoarea alocata este mai mare decat valoarea detaliului!")))
                 << joinedErrors().toStdString();
             TypeInCell(d.Grid(), 0, "Val1", QStringLiteral("33.33"));
@@ -741,7 +732,10 @@ TEST_P(CommonDocumentTest, TheSplitOverCostCentresIsEditedInItsWindow)
     openByKind(master, Document, [&](TFFDocFinanciarCommon& f) {
         inSplit(f, [&](TFFDocFinanciarCentruCost& d) {
             EXPECT_EQ(d.DBGrid1()->dataSource()->dataSet()->recordCount(), 2);
-            d.DBGrid1()->dataSource()->dataSet()->last();
+            // The last share clicked, then "Sterge".
+            wdg::DBGrid* shares = d.DBGrid1();
+            QTest::mouseClick(shares->viewport(), Qt::LeftButton, {}, InsideRow(shares, 1));
+            ASSERT_EQ(shares->dataSource()->dataSet()->recNo(), 2);
             ASSERT_TRUE(Click(&d, "btnSterge"));
         });
         save(f);

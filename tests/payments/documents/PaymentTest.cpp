@@ -164,7 +164,7 @@ TEST_P(PaymentTest, TheAllocationDialogsOperationsAllocateWhatTheirButtonsSay)
             expectRestsFollowRawRows(ClientInvoices, table);
         // Deleted, it gives every rest back.
         f->UnconfirmAllowed = f->DeleteAllowed = true;
-        f->acStergereExecute();
+        ASSERT_TRUE(ClickAction(f, "acStergere"));
         EXPECT_EQ(allocations(table, doc).size(), 0);
         for (const PaymentInvoice& i : payment ? SupplierInvoices : ClientInvoices)
             EXPECT_NEAR(invoiceRest(i.id), i.due, 0.00005) << i.number;
@@ -204,7 +204,7 @@ TEST_P(PaymentTest, TheDialogRefusesWhatCannotBeAllocated)
             shown = true;
         return int(QDialog::Rejected);
     });
-    f->acAddDetail()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acAddDetail"));
     EXPECT_FALSE(shown);
     EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Valoarea disponibila trebuie sa fie mai mare de 0!")))
         << errors.join(QLatin1Char('|')).toStdString();
@@ -242,16 +242,14 @@ TEST_P(PaymentTest, ConfirmingAndUnconfirmingKeepRestsNotesAndTheBalanceInStep)
     const int doc = currentDocument(f);
     ASSERT_NE(doc, 0);
     ASSERT_TRUE(Click(f, "chkConfirmat"));
-    QAction* save = f->findChild<QAction*>(QStringLiteral("acSalveaza"));
-    ASSERT_NE(save, nullptr);
-    save->trigger();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Introduceti contul bancii clientului!")))
         << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 0);
     ASSERT_TRUE(Pick(f, "lcbContPartener", QStringLiteral("")));
     questions.clear();
     ASSERT_TRUE(Click(f, "chkAlocat"));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 1)
         << questions.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(questions.filter(QStringLiteral("mai are rest nealocat")).size(), 1) << questions.join(QLatin1Char('|')).toStdString();
@@ -288,7 +286,7 @@ TEST_P(PaymentTest, ConfirmingAndUnconfirmingKeepRestsNotesAndTheBalanceInStep)
     expectRestsFollowRawRows(ClientInvoices, "_DocIncasareXFactOut");
 
     f->UnconfirmAllowed = true;
-    f->acDeconfirmareExecute();
+    ASSERT_TRUE(ClickAction(f, "acDeconfirmare"));
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 0);
     EXPECT_NEAR(notedCredit(), 0, 0.00005);
     EXPECT_NEAR(balance(), invoicesDue() - confirmedCollections(), 0.00005);
@@ -316,7 +314,7 @@ TEST_P(PaymentTest, APromissoryNoteIsDepositedThenCollectedOnTheDaysChosen)
         Click(&d, "btnAdaugaTot");
     });
     ASSERT_TRUE(Click(f, "chkConfirmat"));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     const int doc = currentDocument(f);
     ASSERT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 1)
         << errors.join(QLatin1Char('|')).toStdString();
@@ -338,27 +336,29 @@ TEST_P(PaymentTest, APromissoryNoteIsDepositedThenCollectedOnTheDaysChosen)
             auto* picker = qobject_cast<TFFPickDate*>(&d);
             if (!picker)
                 return int(QDialog::Rejected);
-            if (!day.isValid())
-                return int(QDialog::Rejected);
-            picker->Calendar->setSelectedDate(day);
-            return int(QDialog::Accepted);
+            if (!day.isValid()) { // closed with Escape
+                QTest::keyClick(picker, Qt::Key_Escape);
+                return picker->result();
+            }
+            ChooseDay(*picker, day);
+            return picker->result();
         };
     };
     {
         ScopedModalHook closed(pickOn(QDate()));
-        f->acDepunereBanca()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acDepunereBanca"));
     }
     EXPECT_TRUE(actions().isEmpty()) << "nothing deposited without a date";
     {
         ScopedModalHook chosen(pickOn(deposit));
-        f->acDepunereBanca()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acDepunereBanca"));
     }
     ASSERT_EQ(actions().size(), 1) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(actions().first().startsWith(QStringLiteral("-4|") + deposit.toString(Qt::ISODate))) << actions().first().toStdString();
     EXPECT_EQ(offered(), QStringLiteral("-I"));
     {
         ScopedModalHook chosen(pickOn(collection));
-        f->acIncasaraBO()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acIncasaraBO"));
     }
     ASSERT_EQ(actions().size(), 2);
     EXPECT_TRUE(actions().last().startsWith(QStringLiteral("-3|") + collection.toString(Qt::ISODate))) << actions().last().toStdString();
@@ -397,7 +397,7 @@ TEST_P(PaymentTest, TheAdvanceBoxReachesThePostingOfTheSaveThatTicksIt)
     ASSERT_TRUE(Click(f, "chkAvans"));
     ASSERT_TRUE(Click(f, "chkConfirmat"));
     ASSERT_TRUE(Click(f, "chkAlocat"));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     ASSERT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 1)
         << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_NEAR(number(QStringLiteral("select coalesce(sum(L.DebitValue), 0) from _C_AccountingNoteDetail L "
@@ -484,7 +484,7 @@ TEST_P(PaymentTest, APaymentFromAForeignAccountMustLeaveNothingInEitherCurrency)
     }
     errors.clear();
     ASSERT_TRUE(Click(f, "chkConfirmat"));
-    f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(
         QStringLiteral("Daca valoarea disponibila in valuta facturii este 0 atunci si valoarea disponibila in valuta contului "
                        "trebuie sa fie 0!")))
@@ -538,6 +538,7 @@ TEST_P(PaymentTest, APaymentsRestCountsItsConfirmedClosingsLinesOnly)
         return int(QDialog::Rejected);
     });
     const auto restore = qScopeGuard([&] { SetModalRunner(previous); });
+    // Opened by its key as the document map opens a document (that window's road).
     mainForm().OpenModalByClass(QStringLiteral("TFFDocFinPlataBanca"), &mainForm(), 1, 9431);
     EXPECT_NEAR(opened, 50, 0.00005);
 }
@@ -693,7 +694,7 @@ TEST_P(PaymentTest, ADocumentMadeFromAnotherScreenTakesTheContextsValues)
             EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), Client);
             Type(f, "edValDocument", QStringLiteral("10"));
             Type(f, "edNumarDocument", QStringLiteral("CTX-1"));
-            f->acSalveazaExecute();
+            EXPECT_TRUE(ClickAction(f, "acSalveaza"));
             return int(QDialog::Accepted);
         });
         mainForm().CatalogueAction(QStringLiteral("acIncasariBanca"))->trigger();
@@ -720,22 +721,22 @@ TEST_P(PaymentTest, AfterConfirmingOneDocumentTheNextOneFromTheListIsEditable)
     auto* f = openForm("acIncasariBanca");
     ASSERT_NE(f, nullptr);
     newDocument(f, QStringLiteral("Client Plati"), QStringLiteral("20"), QStringLiteral("T-OPEN"));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     const int open = currentDocument(f);
     newDocument(f, QStringLiteral("Client Plati"), QStringLiteral("10"), QStringLiteral("T-CONF"));
     ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
     ASSERT_TRUE(Click(f, "chkConfirmat"));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     const int confirmed = currentDocument(f);
     ASSERT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(confirmed)), 1)
         << errors.join(QLatin1Char('|')).toStdString();
     // Back to the list, onto the open document, into it.
-    f->acMasterDetailExecute();
-    ASSERT_TRUE(boOf(f)->Master()->locate(QStringLiteral("IdDocumentFinanciar"), open));
-    f->acMasterDetailExecute();
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocumentFinanciar", open));
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
     errors.clear();
     ASSERT_TRUE(Type(f, "edValDocument", "25"));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_NEAR(number(QStringLiteral("select ValDocument from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(open)), 25, 0.00005);
 }
@@ -759,16 +760,14 @@ TEST_P(PaymentTest, ABankPaymentWithoutItsBankDocumentTypeIsRefusedOnSave)
     QTest::keyClick(type, Qt::Key_Delete);
     ASSERT_TRUE(boOf(f)->Master()->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull());
     errors.clear();
-    QAction* save = f->findChild<QAction*>(QStringLiteral("acSalveaza"));
-    ASSERT_NE(save, nullptr);
-    save->trigger();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Introduceti tipul documentului banca")))
         << errors.join(QLatin1Char('|')).toStdString();
     const QString saved = QStringLiteral("select count(*) from _DocumentFinanciar where Numar = 'T-NOTYPE'");
     EXPECT_EQ(number(saved), 0);
     ASSERT_TRUE(Pick(f, "lcbTipDocBanca", QStringLiteral("Ordin")));
     errors.clear();
-    save->trigger();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_EQ(number(saved), 1) << errors.join(QLatin1Char('|')).toStdString();
 }
 

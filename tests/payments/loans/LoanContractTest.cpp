@@ -24,6 +24,9 @@
 #include "tests/support/UserInput.h"
 
 using namespace pv;
+using pv::test::ClickAction;
+using pv::test::ClickNew;
+using pv::test::ClickCell;
 using pv::test::Pick;
 using pv::test::Type;
 using pv::test::TypeInCell;
@@ -62,7 +65,7 @@ protected:
             return nullptr;
         mainForm().show();
         f->show();
-        f->acNewMaster()->trigger();
+        EXPECT_TRUE(ClickNew(f));
         Type(f, "edNumar", number);
         Pick(f, "cbContBanca", account());
         Pick(f, "cbValuta", QStringLiteral("EUR"));
@@ -78,14 +81,14 @@ protected:
     ds::DataSet* lines(TFFContracteImprumut* f) { return f->dsDetail()->dataSet(); }
     void addInstalment(TFFContracteImprumut* f, const QString& capital, const QString& interest)
     {
-        f->acAddDetail()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acAddDetail"));
         const int row = f->DBGrid2()->currentIndex().row();
         EXPECT_GE(row, 0);
         if (!capital.isEmpty())
             TypeInCell(f->DBGrid2(), row, "Capital", capital);
         if (!interest.isEmpty())
             TypeInCell(f->DBGrid2(), row, "Dobanda", interest);
-        lines(f)->checkBrowseMode();
+        lines(f)->checkBrowseMode(); // the row written, as leaving it does
     }
     // NrCrt of every row in list order, then NumarRate and Valoare.
     QString shown(TFFContracteImprumut* f)
@@ -103,7 +106,7 @@ protected:
     void save(TFFContracteImprumut* f)
     {
         said.clear();
-        f->acSalveaza()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     }
 };
 
@@ -120,11 +123,11 @@ TEST_P(LoanContractTest, TheCountAndTheInterestFollowEveryChangeOfTheInstalments
 
     // Editing an instalment's interest changes the contract's value.
     TypeInCell(f->DBGrid2(), 1, "Dobanda", QStringLiteral("25"));
-    lines(f)->checkBrowseMode();
+    lines(f)->checkBrowseMode(); // the row written, as leaving it does
     EXPECT_EQ(shown(f), QStringLiteral("1,2,3 | 3 | 65.0000"));
 
-    lines(f)->setRecNo(2);
-    f->acDeleteDetail()->trigger();
+    ASSERT_TRUE(ClickCell(f->DBGrid2(), 1, 0)); // the second instalment
+    ASSERT_TRUE(ClickAction(f, "acDeleteDetail"));
     EXPECT_EQ(shown(f), QStringLiteral("1,2 | 2 | 40.0000"));
     // Rata: an empty part counts 0.
     addInstalment(f, QStringLiteral("100"), QString());
@@ -147,7 +150,7 @@ TEST_P(LoanContractTest, ASaveNeedsCurrencyNumberAndAccount)
     ASSERT_NE(f, nullptr);
     mainForm().show();
     f->show();
-    f->acNewMaster()->trigger();
+    ASSERT_TRUE(ClickNew(f));
     save(f);
     EXPECT_EQ(said, QStringList{QStringLiteral("Introduceti o valuta!")});
     Pick(f, "cbValuta", QStringLiteral("EUR"));

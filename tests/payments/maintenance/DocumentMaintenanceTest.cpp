@@ -26,10 +26,13 @@
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/MenuInput.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
+using pv::test::ClickAction;
 using pv::test::ClickCellButton;
+using pv::test::InsideRow;
 using pv::test::PickInCell;
 using pv::test::TypeInCell;
 
@@ -83,13 +86,15 @@ protected:
         f->show();
         return f;
     }
-    // Presses a toolbar button as the user does: its enabled state is the
-    // one the form's update timer would have shown.
-    static void press(TFFDocumenteFB* f, QAction* a)
+    // Clicks the toolbar button of `a` as the user does.
+    static void press(TFFDocumenteFB* f, QAction* a) { ASSERT_TRUE(ClickAction(f, a->objectName().toLatin1().constData())); }
+    // Clicks the row `row` of `grid`.
+    static void clickRow(wdg::DBGrid* grid, int row)
     {
-        f->ActionList1Update();
-        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
-        a->trigger();
+        grid->scrollTo(grid->model()->index(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, InsideRow(grid, row));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grid->currentIndex().row(), row);
     }
     static TFBODocumenteFB* bo(TFFDocumenteFB* f) { return qobject_cast<TFBODocumenteFB*>(f->BO); }
     static double num(ds::DataSet* d, const char* field)
@@ -197,10 +202,10 @@ TEST_P(DocumentMaintenanceTest, LinesAndPaymentsGiveTheRestAndTheDocumentsValues
     ASSERT_TRUE(TypeInCell(lines, 1, "ValoareValuta", QStringLiteral("10")));
     EXPECT_DOUBLE_EQ(num(l, "Valoare"), 45);
     EXPECT_DOUBLE_EQ(num(l, "ValoareCuTva"), 53.55);
-    l->checkBrowseMode();
+    l->checkBrowseMode(); // the row written, as leaving it does
 
     // Two payments against line 1; their value in currency is net of VAT.
-    lines->setCurrentIndex(lines->model()->index(0, 0));
+    clickRow(lines, 0);
     ASSERT_DOUBLE_EQ(num(l, "Valoare"), 100);
     const QList<double> paid{50, 19};
     for (int i = 0; i < paid.size(); ++i) {
@@ -208,14 +213,14 @@ TEST_P(DocumentMaintenanceTest, LinesAndPaymentsGiveTheRestAndTheDocumentsValues
         ASSERT_TRUE(PickInCell(pays, i, "TipPlata", QStringLiteral("Ordin plata")));
         ASSERT_TRUE(TypeInCell(pays, i, "DataDocument", QStringLiteral("10/03/2026")));
         ASSERT_TRUE(TypeInCell(pays, i, "Valoare", QString::number(paid[i])));
-        b->Plati()->checkBrowseMode();
+        b->Plati()->checkBrowseMode(); // the row written, as leaving it does
         EXPECT_DOUBLE_EQ(num(b->Plati(), "ValoareValuta"), Round4(paid[i] / 1.19 / 4.5));
     }
     EXPECT_EQ(b->Plati()->recordCount(), 2);
     // The payments grid follows the current line.
-    lines->setCurrentIndex(lines->model()->index(1, 0));
+    clickRow(lines, 1);
     EXPECT_EQ(b->Plati()->recordCount(), 0);
-    lines->setCurrentIndex(lines->model()->index(0, 0));
+    clickRow(lines, 0);
     EXPECT_EQ(b->Plati()->recordCount(), 2);
 
     press(f, f->acSalveaza());
@@ -246,7 +251,7 @@ TEST_P(DocumentMaintenanceTest, LinesAndPaymentsGiveTheRestAndTheDocumentsValues
     EXPECT_TRUE(f->lblTotal()->text().contains(QStringLiteral("172.55"))) << f->lblTotal()->text().toStdString();
 
     // Deleting line 1 takes its payments along.
-    lines->setCurrentIndex(lines->model()->index(0, 0));
+    clickRow(lines, 0);
     ASSERT_DOUBLE_EQ(num(l, "Valoare"), 100);
     said.clear();
     press(f, f->acStergeAlocare());
@@ -289,15 +294,15 @@ TEST_P(DocumentMaintenanceTest, MovingToAnotherDocumentKeepsThePendingLines)
     ASSERT_NE(f, nullptr);
     TFBODocumenteFB* b = bo(f);
     ASSERT_EQ(b->Master()->recordCount(), 2);
-    f->DBGrid1()->setCurrentIndex(f->DBGrid1()->model()->index(0, 0));
+    clickRow(f->DBGrid1(), 0);
     const QString first = b->Master()->fieldByName(QStringLiteral("IdDocument"))->asString();
     press(f, f->acAdaugaAlocare());
     ASSERT_TRUE(TypeInCell(f->DBGrid2(), 0, "Valoare", QStringLiteral("10")));
-    f->DBGrid1()->setCurrentIndex(f->DBGrid1()->model()->index(1, 0));
+    clickRow(f->DBGrid1(), 1);
     EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
     EXPECT_EQ(b->DocumentCC()->recordCount(), 0);
     EXPECT_DOUBLE_EQ(sql("select ValoareCuTva as X from _DocumentXCentruCostFB where IdDocument = " + first), 11.9);
-    f->DBGrid1()->setCurrentIndex(f->DBGrid1()->model()->index(0, 0));
+    clickRow(f->DBGrid1(), 0);
     EXPECT_EQ(b->DocumentCC()->recordCount(), 1);
 }
 
@@ -434,12 +439,17 @@ TEST_P(DocumentMaintenanceTest, DetailedDocumentsPriceTheirLinesByQuantity)
     EXPECT_DOUBLE_EQ(sql("select ValDocument as X from _Document where IdDocument = " + doc),
                      sql("select sum(ValoareCuTva) as X from _DocumentXCentruCostFB where IdDocument = " + doc));
 
-    press(f, f->acStergeCategorii());
+    // From the line's right-click menu.
+    {
+        wdg::DBGrid* lines = f->DBGrid2();
+        const int row = qMax(0, lines->currentIndex().row());
+        ASSERT_TRUE(pv::test::ChooseInPopup(lines->viewport(), InsideRow(lines, row), f->acStergeCategorii()->text()));
+    }
     press(f, f->acSalveaza());
     EXPECT_EQ(scalar("select count(*) from _DocumentXCentruCostFB where CL1 is null and CL2 is null and IdDocument = " + doc).toInt(), 1);
 
     // The plain register lists no detailed document.
-    bo(plain)->RefreshData();
+    ASSERT_TRUE(ClickAction(plain, "acReciteste"));
     EXPECT_FALSE(bo(plain)->Master()->locate(QStringLiteral("IdDocument"), id));
     // Another user sees only his own detailed documents.
     addUser(62, QStringLiteral("Operator detalii"));

@@ -19,6 +19,8 @@
 #include "tests/support/UserInput.h"
 
 using namespace pv;
+using pv::test::ClickAction;
+using pv::test::ClickNew;
 
 namespace {
 
@@ -77,7 +79,7 @@ protected:
             return nullptr;
         mainForm().show();
         f->show();
-        f->acNewMaster()->trigger();
+        EXPECT_TRUE(ClickNew(f));
         pv::test::Type(f, "edComentariu", QStringLiteral("Deconturi martie"));
         return f;
     }
@@ -126,7 +128,7 @@ TEST_P(ExpenseImportTest, AWorkbookIsStoredWholeAndConfirmingHandsItToTheDatabas
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
     ds::DataSet* d = f->dsDetail()->dataSet();
     ASSERT_EQ(d->recordCount(), 3);
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
 
     const auto rows = programConnection().select(QStringLiteral(
@@ -164,7 +166,7 @@ TEST_P(ExpenseImportTest, AWorkbookIsStoredWholeAndConfirmingHandsItToTheDatabas
     browse(f, file);
     EXPECT_EQ(d->recordCount(), 6);
     EXPECT_TRUE(pv::test::Click(f, "chkConfirmat"));
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _IMP_Decont where No = 1")).toInt(), 2);
     EXPECT_NEAR(scalar(QStringLiteral("select cast(ValDocument as double precision) from _Document where IdTipTran = -2026672"))
@@ -229,7 +231,7 @@ TEST_P(ExpenseImportTest, TheDatabaseRefusingTheImportRollsTheSaveBack)
     ASSERT_EQ(f->dsDetail()->dataSet()->recordCount(), 1);
     EXPECT_TRUE(pv::test::Click(f, "chkConfirmat"));
     said.clear();
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(said[0].startsWith(QStringLiteral("Importul deconturilor nu a reusit ! (")));
     EXPECT_TRUE(said[0].contains(QStringLiteral("Randul 1: lipseste numarul facturii"))) << said[0].toStdString();
@@ -246,7 +248,7 @@ TEST_P(ExpenseImportTest, ABinaryXlsWorkbookIsImportedAlike)
     browse(f, QStringLiteral(PV_EXPENSE_TEST_FILES "/deconturi.xls"));
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(f->dsDetail()->dataSet()->recordCount(), 1);
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     const auto rows = programConnection().select(QStringLiteral(
         "select CENTRU_DE_COST, NR_FACTURA, DATA_FACTURA, DATA_PLATA_1, nr_zile, CONTRACT1, "
         "cast(VALOARE_IESIRE_RON_fara_TVA as double precision), Procent_TVA, CONTRACT from _IMP_Decont"));

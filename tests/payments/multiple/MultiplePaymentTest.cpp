@@ -28,6 +28,7 @@
 #include "platform/xlsx/XlsxReader.h"
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
+#include "tests/support/MenuInput.h"
 #include "tests/support/Said.h"
 #include "tests/payments/support/PaymentFixture.h"
 #include "tests/support/UserInput.h"
@@ -129,10 +130,10 @@ protected:
     // A new batch from the own test account, saved.
     void newBatch(TFFPlataMultipla* f)
     {
-        f->acNewMasterExecute();
+        ASSERT_TRUE(ClickNew(f));
         ASSERT_TRUE(f->InDetailView) << said();
         ASSERT_TRUE(Pick(f, "lcbContBanca", QStringLiteral("RO49TEST")));
-        f->acSalveazaExecute();
+        ASSERT_TRUE(ClickAction(f, "acSalveaza"));
         ASSERT_FALSE(f->BOPM()->HasChanges()) << said();
     }
 
@@ -146,10 +147,38 @@ protected:
                                         .arg(OwnAccount)
                                         .arg(planned)
                                         .arg(total));
-        f->BOPM()->RefreshData();
-        ASSERT_TRUE(f->BOPM()->Master()->locate(QStringLiteral("IdPlata"), id)) << said();
-        f->acMasterDetailExecute();
+        enterBatch(f, id);
+    }
+
+    // The list read again ("Reciteste"), the batch's row clicked and
+    // "Vezi Detalii" pressed.
+    void enterBatch(TFFPlataMultipla* f, int id)
+    {
+        if (f->InDetailView)
+            ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
+        ASSERT_TRUE(ClickAction(f, "acReciteste"));
+        ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdPlata", id)) << said();
+        ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
         ASSERT_TRUE(f->InDetailView);
+    }
+
+    // The batch's line of `invoice` (its VAT line when `vat`) clicked.
+    static void clickLine(TFFPlataMultipla* f, int invoice, int vat)
+    {
+        wdg::DBGrid* grid = f->DBGrid2();
+        ds::DataSet* d = f->BOPM()->Detail();
+        const ds::Field* id = d->fieldByName(QStringLiteral("IdDocument"));
+        const ds::Field* isVat = d->fieldByName(QStringLiteral("IsTVA"));
+        for (int row = 0; row < d->recordCount(); ++row)
+            if (d->value(row, id).toInt() == invoice && d->value(row, isVat).toInt() == vat) {
+                grid->scrollTo(grid->model()->index(row, 0));
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, InsideRow(grid, row));
+                QCoreApplication::processEvents();
+                ASSERT_EQ(d->fieldByName(QStringLiteral("IdDocument"))->asInteger(), invoice);
+                ASSERT_EQ(d->fieldByName(QStringLiteral("IsTVA"))->asInteger(), vat);
+                return;
+            }
+        FAIL() << "no line " << invoice << "/" << vat;
     }
 
     // "Adauga" on the lines opens the chooser; `work` acts on its controls.
@@ -166,8 +195,7 @@ protected:
             work(*chooser);
             return int(QDialog::Rejected);
         });
-        f->ActionList1Update();
-        f->acAddDetailExecute();
+        ASSERT_TRUE(ClickAction(f, "acAddDetail"));
         EXPECT_TRUE(shown) << "the chooser opened " << said();
     }
 
@@ -186,9 +214,7 @@ protected:
     {
         const int row = rowOf(c, number);
         ASSERT_GE(row, 0);
-        const int column = c.grid()->columns().indexOf(QStringLiteral("Selected"));
-        ASSERT_TRUE(c.grid()->model()->setData(c.grid()->model()->index(row, column), int(on ? Qt::Checked : Qt::Unchecked),
-                                               Qt::CheckStateRole));
+        ASSERT_TRUE(TickCell(c.grid(), row, c.grid()->columns().indexOf(QStringLiteral("Selected")), on)) << number;
     }
     static void typeAmount(TFFAlegeFacturiPM& c, const char* number, const QString& amount)
     {
@@ -301,7 +327,7 @@ TEST_P(MultiplePaymentTest, ChoosingConfirmingTheBankFileAndUndoing)
     // Confirmed: one payment per line, allocated to its invoice.
     errors.clear();
     ASSERT_TRUE(Pick(f, "cbStare", QStringLiteral("Confirmat")));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     ASSERT_EQ(scalar(QStringLiteral("select Stare from _PlataMultipla where IdPlata = %1").arg(batch)).toInt(), 1) << said();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _PlataMultiplaXDocPlata L inner join _DocumentFinanciar F on "
                                     "F.IdSpatiu = L.IdSpatiu and F.IdDocumentFinanciar = L.IdDocumentFinanciar where "
@@ -335,10 +361,12 @@ TEST_P(MultiplePaymentTest, ChoosingConfirmingTheBankFileAndUndoing)
     ds::DataSet* d = f->BOPM()->Detail();
     for (d->first(); !d->eof(); d->next())
         EXPECT_EQ(d->fieldByName(QStringLiteral("ExistaDocFinanciar"))->asInteger(), 1);
-    // "Vizualizare plata" opens the line's payment on its own screen.
-    ASSERT_TRUE(d->locate(QStringLiteral("IdDocument"), 9511));
+    // "Vizualizare plata" (the line's right-click menu) opens the line's
+    // payment on its own screen.
+    clickLine(f, 9511, 0);
     modals.clear();
-    f->acVizualizarePlata()->trigger();
+    ASSERT_TRUE(ChooseInPopup(f->DBGrid2()->viewport(), InsideRow(f->DBGrid2(), f->DBGrid2()->currentIndex().row()),
+                              f->acVizualizarePlata()->text()));
     EXPECT_TRUE(modals.contains(QStringLiteral("FFDocFinPlataBanca"))) << modals.join(QLatin1Char(',')).toStdString() << said();
 
     // The bank file: the database's lines, in the bank's code page, each
@@ -349,10 +377,8 @@ TEST_P(MultiplePaymentTest, ChoosingConfirmingTheBankFileAndUndoing)
         proposed = caption;
         return path;
     });
-    f->ActionList1Update();
-    ASSERT_TRUE(f->acGenereazaFisier()->isVisible());
     messages.clear();
-    f->acGenereazaFisier()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acGenereazaFisier"));
     // The user is told where the file went.
     EXPECT_EQ(messages, QStringList{QStringLiteral("Fisierul de plata a fost scris: ") + QDir::toNativeSeparators(path)});
     const QString batchDay = f->BOPM()->Master()->fieldByName(QStringLiteral("Data"))->asDateTime().date().toString(QStringLiteral("yyyyMMdd"));
@@ -381,18 +407,16 @@ TEST_P(MultiplePaymentTest, ChoosingConfirmingTheBankFileAndUndoing)
             messages << m.text;
             return MessageButton::No;
         });
-        f->acGenereazaFisier()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acGenereazaFisier"));
     }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("keep"));
     file.close();
 
     // "Modifica plata": the payments go and the rests come back.
-    f->acMasterDetailExecute();
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
     ASSERT_FALSE(f->InDetailView);
-    f->ActionList1Update();
-    ASSERT_TRUE(f->acModificaPlata()->isVisible());
-    f->acModificaPlata()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acModificaPlata"));
     EXPECT_EQ(scalar(QStringLiteral("select Stare from _PlataMultipla where IdPlata = %1").arg(batch)).toInt(), 0) << said();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _PlataMultiplaXDocPlata where IdPlataMultipla = %1").arg(batch)).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where Numar like 'PM%1-%'").arg(batch)).toInt(), 0);
@@ -401,12 +425,11 @@ TEST_P(MultiplePaymentTest, ChoosingConfirmingTheBankFileAndUndoing)
     EXPECT_EQ(lines(batch), expected);
 
     // "Sterge plata": the lines go; the head stays, with nothing to pay, in work.
+    // (The batch cancelled as another session leaves it.)
     programConnection().execute(QStringLiteral("update _PlataMultipla set Stare = -1 where IdPlata = %1").arg(batch));
-    f->BOPM()->RefreshData();
-    ASSERT_TRUE(f->BOPM()->Master()->locate(QStringLiteral("IdPlata"), batch));
-    f->ActionList1Update();
-    ASSERT_TRUE(f->acStergePlata()->isVisible());
-    f->acStergePlata()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acReciteste"));
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdPlata", batch));
+    ASSERT_TRUE(ClickAction(f, "acStergePlata"));
     EXPECT_TRUE(lines(batch).isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select Stare from _PlataMultipla where IdPlata = %1").arg(batch)).toInt(), 0);
     EXPECT_NEAR(number(QStringLiteral("select ValoarePlata from _PlataMultipla where IdPlata = %1").arg(batch)), 0, 0.00005);
@@ -463,8 +486,8 @@ TEST_P(MultiplePaymentTest, ThePlannedAmountIsSpreadInListOrder)
             total += v;
         EXPECT_NEAR(number(QStringLiteral("select ValoarePlata from _PlataMultipla where IdPlata = %1").arg(batch)), total, 0.00005);
         // Emptied, so that the next case's rests are whole again.
-        f->acMasterDetailExecute();
-        f->acStergePlata()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
+        ASSERT_TRUE(ClickAction(f, "acStergePlata"));
         EXPECT_TRUE(lines(batch).isEmpty());
     }
 }
@@ -521,17 +544,16 @@ TEST_P(MultiplePaymentTest, DuplicatesRefusedLinesDeletesAndTheLocation)
         Click(&c, "BitBtn2");
     });
     ASSERT_EQ(lines(batch).size(), 4) << said();
-    ds::DataSet* d = f->BOPM()->Detail();
-    ASSERT_TRUE(d->locate(QStringLiteral("IdDocument;IsTVA"), QVariantList{9514, 0}));
-    f->ActionList1Update();
-    f->acDeleteDetailExecute();
+    clickLine(f, 9514, 0);
+    ASSERT_TRUE(ClickAction(f, "acDeleteDetail"));
     EXPECT_EQ(lines(batch), (QMap<QPair<int, int>, double>{{{9511, 0}, 100}, {{9512, 0}, 800}})) << said();
     EXPECT_NEAR(number(QStringLiteral("select ValoarePlata from _PlataMultipla where IdPlata = %1").arg(batch)), 900, 0.00005);
 
-    // The list's delete takes the batch with its lines.
-    f->acMasterDetailExecute();
+    // The object's delete takes the batch with its lines (in code: the
+    // screen offers no delete of a batch).
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
     ASSERT_FALSE(f->InDetailView);
-    ASSERT_TRUE(f->BOPM()->Master()->locate(QStringLiteral("IdPlata"), batch));
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdPlata", batch));
     f->BOPM()->DeleteMaster();
     f->BOPM()->Save();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _PlataMultipla where IdPlata = %1").arg(batch)).toInt(), 0) << said();
@@ -572,15 +594,12 @@ TEST_P(MultiplePaymentTest, TheDemoBatchWritesItsBankFile)
     ASSERT_EQ(payee.rowCount(), 1);
     auto* f = openForm();
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(f->BOPM()->Master()->locate(QStringLiteral("IdPlata"), batch));
-    f->acMasterDetailExecute();
+    enterBatch(f, batch);
     const QString path = m_dir->filePath(QStringLiteral("demo.txt"));
     TFFBaseForm::SetSaveFileQuestion([&](QWidget*, const QString&) { return path; });
-    f->ActionList1Update();
-    ASSERT_TRUE(f->acGenereazaFisier()->isVisible());
     {
         pv::test::Said told;
-        f->acGenereazaFisier()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acGenereazaFisier"));
         // No question, only where the file went.
         EXPECT_EQ(told.lines, QStringList{QStringLiteral("Fisierul de plata a fost scris: ") + QDir::toNativeSeparators(path)});
     }
@@ -620,10 +639,8 @@ TEST_P(MultiplePaymentTest, TheDemoBatchWritesItsBankFile)
         messages << m.text;
         return MessageButton::Yes;
     });
-    f->acMasterDetailExecute();
-    f->ActionList1Update();
-    ASSERT_TRUE(f->acModificaPlata()->isVisible());
-    f->acModificaPlata()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
+    ASSERT_TRUE(ClickAction(f, "acModificaPlata"));
     EXPECT_NE(said().find("extras de cont finalizat"), std::string::npos) << said();
     EXPECT_EQ(scalar(QStringLiteral("select Stare from _PlataMultipla where IdPlata = %1").arg(batch)).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _PlataMultiplaXDocPlata where IdPlataMultipla = %1").arg(batch)).toInt(), 1);
@@ -671,9 +688,7 @@ TEST_P(MultiplePaymentTest, TheLinesComeFromAndGoToASpreadsheet)
     const auto import = [&](const QString& path) {
         chosen = path;
         errors.clear();
-        f->ActionList1Update();
-        ASSERT_TRUE(f->acImportCSV()->isVisible());
-        f->acImportCSV()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acImportCSV"));
     };
 
     // Refused files: the batch keeps its line.
@@ -729,9 +744,7 @@ TEST_P(MultiplePaymentTest, TheLinesComeFromAndGoToASpreadsheet)
     TFFBaseForm::SetSaveFileQuestion([&](QWidget*, const QString&) { return exported; });
     QString opened;
     TFFBaseForm::SetDocumentOpener([&](const QString& name) { opened = name; });
-    f->ActionList1Update();
-    ASSERT_TRUE(f->acExportCSV()->isVisible());
-    f->acExportCSV()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acExportCSV"));
     EXPECT_EQ(opened, exported);
     const xlsx::Workbook book = xlsx::Workbook::Open(exported);
     ASSERT_FALSE(book.sheets().isEmpty());

@@ -5,6 +5,7 @@
 // through "Facturi"; what the database then holds (the kind's rows, the
 // rests, the notes) is checked against the test's own figures.
 #include <QAction>
+#include <QMenu>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
@@ -135,7 +136,7 @@ TEST_P(OtherPaymentTest, ACashCollectionNamesAFirmOrAPersonAndPostsTheCash)
     ASSERT_TRUE(Pick(f, "lcbPersoana", QStringLiteral("Ion Alte")));
     ASSERT_TRUE(Pick(f, "lcbCasa", QStringLiteral("Casa Alte")));
     ASSERT_TRUE(Click(f, "chkConfirmat"));
-    f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Introduceti explicatia documentului!")))
         << errors.join(QLatin1Char('|')).toStdString();
     const int doc = bo->CurrentIdDocument();
@@ -143,7 +144,7 @@ TEST_P(OtherPaymentTest, ACashCollectionNamesAFirmOrAPersonAndPostsTheCash)
                   .toInt(),
               0);
     ASSERT_TRUE(Pick(f, "lcbExplicatie", QStringLiteral("758 - Sponsorizare")));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_EQ(rows(QStringLiteral("select F.IsConfirmat, F.Sens, C.IdCasa, X.IdTipDocEx, S.IdPersoana, S.IdTipOperatie "
                                   "from _DocumentFinanciar F inner join _DocumentCasa C on C.IdDocumentFinanciar = F.IdDocumentFinanciar "
                                   "inner join _DocumentFinanciarEx X on X.IdDocumentFinanciar = F.IdDocumentFinanciar "
@@ -183,7 +184,7 @@ TEST_P(OtherPaymentTest, ACashCollectionOpenedForAPersonIsPublishedOnlyWhenSaved
             if (save) {
                 Type(f, "edValDocument", QStringLiteral("20"));
                 Type(f, "edNumarDocument", QStringLiteral("AIC-P"));
-                f->acSalveazaExecute();
+                EXPECT_TRUE(ClickAction(f, "acSalveaza"));
             }
             return int(QDialog::Accepted);
         });
@@ -211,12 +212,11 @@ TEST_P(OtherPaymentTest, ABankPaymentSpreadsItsValueOverMonths)
     ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
     const QDate start(today().date().year(), 1, 15);
     for (const int months : {0, 3}) {
-        f->ActionList1Update();
-        inPeriodDialog(f->acAlocarePerioada(), months, start, [](TFFFacturaAlocarePerioada&) {});
+        inPeriodDialog(f, "acAlocarePerioada", months, start, [](TFFFacturaAlocarePerioada&) {});
     }
     EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Numarul de luni de alocat trebuie sa fie mai mare de 1!")))
         << errors.join(QLatin1Char('|')).toStdString();
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     const int doc = f->BOFinanciar()->CurrentIdDocument();
     QStringList expected;
     const char* parts[] = {"33.33", "33.33", "33.34"};
@@ -255,7 +255,7 @@ TEST_P(OtherPaymentTest, AMiscellaneousClosingSettlesTheInvoiceIntoOtherIncome)
     });
     ASSERT_TRUE(Click(f, "chkConfirmat"));
     ASSERT_TRUE(Click(f, "chkAlocat"));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     const int doc = f->BOFinanciar()->CurrentIdDocument();
     EXPECT_EQ(rows(QStringLiteral("select F.IsConfirmat, F.IsAlocat, X.IdTipDocEx from _DocumentFinanciar F inner join "
                                   "_DocumentFinanciarEx X on X.IdDocumentFinanciar = F.IdDocumentFinanciar where F.IdDocumentFinanciar = %1")
@@ -283,14 +283,15 @@ TEST_P(OtherPaymentTest, ALaterAllocationAllocatesAConfirmedCollectionAndKeepsIt
     auto* f = openForm<TFFDocFinanciarAlocari>("acAlocariIncasari");
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->CanAddMaster());
-    // A payment is not the collections' screen's to open.
+    // A payment is not the collections' screen's to open (in code: the road
+    // another screen opens a document by, refused here).
     errors.clear();
     try {
         f->ShowDocument(1, payment);
         ADD_FAILURE() << "a payment opened on the collections' screen";
     } catch (const std::exception&) {
     }
-    f->ShowDocument(1, collection);
+    ASSERT_TRUE(enterFromList(f, collection)) << errorText();
     ASSERT_EQ(f->BOFinanciar()->CurrentIdDocument(), collection);
     inDialog(f, [&](TFFIntroducere& d) {
         find(d, "FCA-1");
@@ -370,8 +371,7 @@ TEST_P(OtherPaymentTest, ACollectionNetsAPaymentOfThePartnerAndGivesItBack)
     ds::DataSet* lines = f->BOFinanciar()->Detail();
     ASSERT_EQ(lines->recordCount(), 1);
     EXPECT_EQ(lines->fieldByName(QStringLiteral("Ordine"))->asInteger(), 1);
-    f->ActionList1Update();
-    f->acDeleteDetail()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acDeleteDetail"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocFinCompensare where IdDocFinIncasare = %1").arg(doc)).toInt(), 0)
         << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_NEAR(available(), 30, 0.00005);
@@ -395,7 +395,7 @@ TEST_P(OtherPaymentTest, TheAttributesOfADocumentAreStoredWithItsSave)
     newDocument(f, QStringLiteral("40"), QStringLiteral("IBA-1"));
     ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Alte")));
     ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     const int doc = f->BOFinanciar()->CurrentIdDocument();
     ASSERT_NE(doc, 0) << errors.join(QLatin1Char('|')).toStdString();
     auto stored = [&] {
@@ -411,23 +411,31 @@ TEST_P(OtherPaymentTest, TheAttributesOfADocumentAreStoredWithItsSave)
             work(*view);
             return int(QDialog::Accepted);
         });
-        f->acAtributeDocument()->trigger();
+        // "Actiuni", then its "Atribute document" clicked.
+        ASSERT_TRUE(ClickAction(f, "acActiuniDocument"));
+        QMenu* menu = f->popupActiuni();
+        ASSERT_TRUE(menu->isVisible());
+        auto* item = menu->findChild<QAction*>(QStringLiteral("Atributedocument1"));
+        ASSERT_TRUE(item && item->isVisible() && item->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QCoreApplication::processEvents();
         EXPECT_TRUE(shown);
     };
     inAttributes([](TFFAttributeDocumentView& v) {
         ASSERT_FALSE(v.DBGrid1()->readOnly());
         ASSERT_TRUE(TypeInCell(v.DBGrid1(), 0, "Valoare", QStringLiteral("P-1")));
     });
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_EQ(stored(), QStringList{QStringLiteral("9561|P-1")}) << errors.join(QLatin1Char('|')).toStdString();
     inAttributes([](TFFAttributeDocumentView& v) {
-        v.DBGrid1()->setFocus();
-        v.DBGrid1()->dataSource()->dataSet()->deleteRecord();
+        // Ctrl+Del on the row (the question answered Yes).
+        ASSERT_TRUE(ClickCell(v.DBGrid1(), 0, v.DBGrid1()->columns().indexOf(QStringLiteral("Valoare"))));
+        QTest::keyClick(v.DBGrid1(), Qt::Key_Delete, Qt::ControlModifier);
     });
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(stored().isEmpty()) << stored().join(QLatin1Char(',')).toStdString();
     ASSERT_TRUE(Click(f, "chkConfirmat"));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     inAttributes([](TFFAttributeDocumentView& v) { EXPECT_TRUE(v.DBGrid1()->readOnly()); });
 }
 
@@ -446,6 +454,9 @@ TEST_P(OtherPaymentTest, ABankPaymentToASplitVatSupplierWithoutItsAccountAsks)
                 asked << m.text;
                 return answer;
             }
+            // Closed, the refused confirmation is not saved.
+            if (m.text == QLatin1String("Doriti sa salvati modificarile?"))
+                return MessageButton::No;
             return MessageButton::Yes;
         });
         auto* f = openForm<TFFDocFinanciar>("acPlataBanca");
@@ -454,7 +465,7 @@ TEST_P(OtherPaymentTest, ABankPaymentToASplitVatSupplierWithoutItsAccountAsks)
         ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Furnizor Alte")));
         ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
         ASSERT_TRUE(Click(f, "chkConfirmat"));
-        f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
+        ASSERT_TRUE(ClickAction(f, "acSalveaza"));
         ASSERT_EQ(asked.size(), 1) << errors.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(asked.first().contains(QStringLiteral("Furnizor Alte SRL"))) << asked.first().toStdString();
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where Numar = '%1' and IsConfirmat = 1")
@@ -462,6 +473,8 @@ TEST_P(OtherPaymentTest, ABankPaymentToASplitVatSupplierWithoutItsAccountAsks)
                       .toInt(),
                   answer == MessageButton::No ? 0 : 1);
         f->close();
+        // Gone before the next round opens the screen again.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -509,14 +522,14 @@ TEST_P(OtherPaymentTest, TheExplanationsAreEditedFromTheDocumentAndOfferedAtOnce
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Insert);
         TypeInCell(grid, grid->currentIndex().row(), "Nume", QStringLiteral("  "));
-        list->acSalveaza()->trigger();
+        EXPECT_TRUE(ClickAction(list, "acSalveaza"));
         EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Introduceti denumirea!")))
             << errors.join(QLatin1Char('|')).toStdString();
         TypeInCell(grid, grid->currentIndex().row(), "Nume", QStringLiteral("Penalitati test"));
         // A digit typed, even in the name's column, opens the account
         // picker with it; cancelled, the row keeps its account, chosen, the
         // row takes it, and the name is as it was.
-        grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), grid->columns().indexOf(QStringLiteral("Nume"))));
+        ClickCell(grid, grid->currentIndex().row(), grid->columns().indexOf(QStringLiteral("Nume")));
         for (const bool choose : {false, true}) {
             ScopedModalHook inner([&](QDialog& p) {
                 auto* picker = qobject_cast<TFFAlegereCont*>(&p);
@@ -525,15 +538,16 @@ TEST_P(OtherPaymentTest, TheExplanationsAreEditedFromTheDocumentAndOfferedAtOnce
                 pickerKey = picker->InitialKey;
                 if (!choose)
                     return int(QDialog::Rejected);
-                picker->Edit1->setText(QStringLiteral("6581"));
-                picker->btnAdauga->click();
+                TypeInto(picker->Edit1, QStringLiteral("6581"));
+                QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
                 return picker->result();
             });
-            EXPECT_TRUE(list->GridKeyDown(grid, Qt::Key_6, Qt::NoModifier));
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_6);
             EXPECT_EQ(list->BO->findChild<ds::DataSet*>(QStringLiteral("Master"))->fieldByName(QStringLiteral("Cod"))->asString(),
                       choose ? QStringLiteral("6581") : QString());
         }
-        list->acSalveaza()->trigger();
+        EXPECT_TRUE(ClickAction(list, "acSalveaza"));
         return int(QDialog::Accepted);
     });
     Click(f, "btnExplicatii");
@@ -606,22 +620,20 @@ TEST_P(OtherPaymentTest, TheOpenPeriodScreenListsOnlyPaymentsWithSomethingLeft)
     writeInvoice({9522, "FFA-X", 10, 15}, -120003, Supplier, 0, QStringLiteral("_FacturaIn"), 9500);
     writeConfirmed(9582, payments::TipPlataBanca, 'O', Supplier, 40, 0.06);
     writeConfirmed(9583, payments::TipPlataBanca, 'O', Supplier, 40, 0.05);
-    // Whether the screen offers the document (it opens only those of its
-    // list).
+    // The documents the screen's list shows, read again.
     auto listed = [&](TFFDocFinanciarAlocari* f) {
         QList<int> ids;
-        for (const int id : {9582, 9583}) {
-            try {
-                f->ShowDocument(1, id);
+        if (f->InDetailView)
+            EXPECT_TRUE(ClickAction(f, "acMasterDetail"));
+        EXPECT_TRUE(ClickAction(f, "acReciteste"));
+        for (const int id : {9582, 9583})
+            if (ShownRowOf(f->DBGrid1(), "IdDocumentFinanciar", id) >= 0)
                 ids << id;
-            } catch (const std::exception&) {
-            }
-        }
         return ids;
     };
     auto offered = [&](TFFDocFinanciarAlocari* f) {
         QStringList numbers;
-        f->ShowDocument(1, 9582);
+        EXPECT_TRUE(enterFromList(f, 9582)) << errorText();
         inDialog(f, [&](TFFIntroducere& d) {
             ds::DataSet* open = d.gridFacturi()->dataSet();
             for (open->first(); !open->eof(); open->next())
@@ -671,7 +683,7 @@ TEST_P(OtherPaymentTest, ALaterPaymentAllocationIsPostedOnItsOwn)
     con.execute(QStringLiteral("update _Document set IdValuta = %1, Curs = 4.9 where IdDocument = %2").arg(euro).arg(SupplierInvoice));
     auto* f = openForm<TFFDocFinanciarAlocari>("acAlocarePlati");
     ASSERT_NE(f, nullptr);
-    f->ShowDocument(1, payment);
+    ASSERT_TRUE(enterFromList(f, payment)) << errorText();
     ASSERT_EQ(f->BOFinanciar()->CurrentIdDocument(), payment);
     inDialog(f, [&](TFFIntroducere& d) {
         find(d, "FFA-1");
@@ -679,8 +691,7 @@ TEST_P(OtherPaymentTest, ALaterPaymentAllocationIsPostedOnItsOwn)
     });
     const double paid = number(QStringLiteral("select coalesce(sum(Valoare), 0) from _DocPlataXFactIn where IdDocumentFinanciar = %1").arg(payment));
     ASSERT_GT(paid, 0) << errors.join(QLatin1Char('|')).toStdString();
-    f->ActionList1Update();
-    f->acDeleteDetail()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acDeleteDetail"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocPlataXFactIn where IdDocumentFinanciar = %1").arg(payment)).toInt(), 0)
         << errors.join(QLatin1Char('|')).toStdString();
     // Each allocation row: its invoice, the amount moved, its link's type

@@ -114,8 +114,7 @@ protected:
     TFFDocFinChitanta* openReceipts() { return openForm<TFFDocFinChitanta>("acChitantaCasa"); }
     void save(TFFDocFinanciar* f)
     {
-        f->ActionList1Update();
-        f->acSalveaza()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     }
     QString stored(int doc, const QString& column)
     {
@@ -132,7 +131,8 @@ protected:
             ds::DataSet* agents = picker->cxGrid1->dataSet();
             for (agents->first(); !agents->eof(); agents->next())
                 offered << agents->fieldByName(QStringLiteral("Nume"))->asString();
-            return agents->locate(QStringLiteral("Nume"), name) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            // The agent's row clicked, then OK.
+            return ClickRow(picker->cxGrid1, "Nume", name) ? int(QDialog::Accepted) : int(QDialog::Rejected);
         });
         open();
         return offered;
@@ -140,8 +140,10 @@ protected:
     // "..." beside "Agent".
     QStringList chooseAgent(TFFDocFinChitanta* f, const QString& name)
     {
-        f->ActionList1Update();
-        return chooseAgent(name, [f] { f->acAgent()->trigger(); });
+        return chooseAgent(name, [f] {
+            f->ActionList1Update(); // the states the window's idle update gives
+            ASSERT_TRUE(Click(f, "edAgentButton"));
+        });
     }
     static bool bandShown(QWidget* f, const char* band)
     {
@@ -248,7 +250,7 @@ TEST_P(CashReceiptTest, AReceiptOfADocumentSeriesIsNumberedWhenConfirmed)
     EXPECT_FALSE(bandShown(f, "bndSerie"));
     QList<int> docs;
     for (int i = 0; i < 2; ++i) {
-        f->acNewMasterExecute();
+        ASSERT_TRUE(ClickNew(f));
         ds::DataSet* m = f->BOFinanciar()->Master();
         EXPECT_EQ(m->fieldByName(QStringLiteral("IdSerieDocument"))->asInteger(), Series);
         ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
@@ -283,7 +285,7 @@ TEST_P(CashReceiptTest, AnAgentsReceiptTakesHisNextFreeNumber)
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(bandShown(f, "bndSerieAgent"));
     EXPECT_FALSE(bandShown(f, "bndSerie"));
-    f->acNewMasterExecute();
+    ASSERT_TRUE(ClickNew(f));
     ds::DataSet* m = f->BOFinanciar()->Master();
     ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
     ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
@@ -330,7 +332,7 @@ TEST_P(CashReceiptTest, AnAgentsReceiptTakesHisNextFreeNumber)
     // The next receipt of the agent is offered 14.
     if (f->InDetailView)
         EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
-    f->acNewMasterExecute();
+    ASSERT_TRUE(ClickNew(f));
     ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
     ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
     chooseAgent(f, QStringLiteral("Agent Chitanta Unu"));
@@ -368,7 +370,7 @@ TEST_P(CashReceiptTest, TheHiddenRegisterListsTheFreeNumbersOfItsAgent)
                     items << box->itemText(i).trimmed();
         return items;
     };
-    f->acNewMasterExecute();
+    ASSERT_TRUE(ClickNew(f));
     ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
     ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
     ASSERT_TRUE(Type(f, "edValDocument", QStringLiteral("25")));
@@ -385,7 +387,7 @@ TEST_P(CashReceiptTest, TheHiddenRegisterListsTheFreeNumbersOfItsAgent)
     con.execute(QStringLiteral("update _SerieChitanta set IsAlocata = 1 where IdSerieChitanta = 9653"));
     if (f->InDetailView)
         EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
-    ASSERT_TRUE(f->BOFinanciar()->Master()->locate(QStringLiteral("IdDocumentFinanciar"), doc));
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocumentFinanciar", doc));
     EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     ASSERT_TRUE(f->InDetailView);
     // The receipt's own register has no number, date or total of its own.
@@ -624,7 +626,7 @@ TEST_P(CashReceiptTest, TheDemoHasAgentsReceiptsAndABorder)
               QStringList{QStringLiteral("CHD-1")});
     auto* f = openReceipts();
     ASSERT_NE(f, nullptr);
-    f->acReciteste()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acReciteste"));
     ds::DataSet* list = f->BOFinanciar()->Master();
     ASSERT_TRUE(list->isActive());
     EXPECT_TRUE(list->locate(QStringLiteral("Numar"), QStringLiteral("CHD-2")));
@@ -639,7 +641,7 @@ TEST_P(CashReceiptTest, ADeletedReceiptFreesItsNumberAndOneOnABorderStays)
     numbering("2");
     auto* f = openReceipts();
     ASSERT_NE(f, nullptr);
-    f->acNewMasterExecute();
+    ASSERT_TRUE(ClickNew(f));
     ds::DataSet* m = f->BOFinanciar()->Master();
     ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
     ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
@@ -664,18 +666,16 @@ TEST_P(CashReceiptTest, ADeletedReceiptFreesItsNumberAndOneOnABorderStays)
     f->UnconfirmAllowed = f->DeleteAllowed = true;
     said.clear();
     errors.clear();
-    QAction* erase = f->findChild<QAction*>(QStringLiteral("acStergere"));
-    ASSERT_NE(erase, nullptr);
-    erase->trigger();
+    ASSERT_TRUE(ClickAction(f, "acStergere"));
     EXPECT_TRUE(shown().contains(QStringLiteral("Chitanta se afla pe borderoul 7!"))) << shown().toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 1);
     programConnection().execute(QStringLiteral("delete from _DocumentFinanciarMasterXDoc where IdDocumentFinanciarMaster = 9698"));
-    erase->trigger();
+    ASSERT_TRUE(ClickAction(f, "acStergere"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 0)
         << shown().toStdString();
     EXPECT_EQ(scalar(left).toInt(), 0);
     // The number is the agent's next free one again.
-    f->acNewMasterExecute();
+    ASSERT_TRUE(ClickNew(f));
     ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
     ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
     chooseAgent(f, QStringLiteral("Agent Chitanta Unu"));
@@ -757,7 +757,7 @@ TEST_P(CashReceiptTest, TheListNamesTheLocationAndTheOpenItemsTheirBlockingDay)
 {
     auto* f = openReceipts();
     ASSERT_NE(f, nullptr);
-    f->acReciteste()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acReciteste"));
     const QString location = scalar(QStringLiteral(
         "select min(P.Nume) from _DocumentFinanciar F inner join _C_DocXDocument X on X.IdSpatiu = F.IdSpatiu and "
         "X.IdDocumentFinanciar = F.IdDocumentFinanciar and X.IdDocument is null inner join _PunctLucruPropriu P on "
@@ -831,7 +831,7 @@ TEST_P(CashReceiptTest, WithNoteAllocationsThePaymentShowsWhatTheyLeave)
         startProgram();
         auto* f = openForm<TFFDocFinanciar>("acPlataChitanta");
         ASSERT_NE(f, nullptr);
-        f->acReciteste()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acReciteste"));
         const QString listed = listCell(f->DBGrid1(), "Numar", QStringLiteral("PCN-1"), "Val Disponibila");
         EXPECT_NEAR(shownNumber(listed), std::atof(c.shown), 0.005) << listed.toStdString();
         EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));

@@ -27,6 +27,10 @@
 
 using namespace pv;
 using pv::test::Click;
+using pv::test::ClickAction;
+using pv::test::ClickNew;
+using pv::test::InsideRow;
+using pv::test::PickDate;
 using pv::test::Pick;
 
 namespace {
@@ -145,10 +149,8 @@ protected:
     }
     void newBorder(TFFBorderouChitante* f, int agent, const QString& type)
     {
-        f->acNewMaster()->trigger();
-        auto* day = pv::test::Control<wdg::DBDateEdit>(f, "edData");
-        ASSERT_NE(day, nullptr);
-        day->setValue(BorderDay);
+        ASSERT_TRUE(ClickNew(f));
+        ASSERT_TRUE(PickDate(f, "edData", BorderDay));
         Pick(f, "cbAgent", agentName(agent));
         Pick(f, "cbTip", type);
     }
@@ -162,28 +164,34 @@ protected:
             EXPECT_NE(grid, nullptr);
             if (!grid)
                 return int(QDialog::Rejected);
+            d.show(); // laid out as the program shows it
+            QCoreApplication::processEvents();
             const int column = grid->columns().indexOf(QStringLiteral("Numar"));
+            int chosen = 0;
             for (int r = 0; r < grid->model()->rowCount(); ++r) {
                 const QModelIndex cell = grid->model()->index(r, column);
                 offered << cell.data().toString();
-                if (numbers.contains(cell.data().toString()))
-                    grid->selectionModel()->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                // The first row wanted clicked, each other one added with Ctrl+click.
+                if (numbers.contains(cell.data().toString())) {
+                    grid->scrollTo(cell);
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, chosen++ ? Qt::ControlModifier : Qt::NoModifier,
+                                      InsideRow(grid, r));
+                    EXPECT_TRUE(grid->selectionModel()->isRowSelected(r, {})) << cell.data().toString().toStdString();
+                }
             }
             auto* add = d.findChild<QPushButton*>(QStringLiteral("btnAdauga"));
             EXPECT_NE(add, nullptr);
             if (add)
-                add->click();
+                QTest::mouseClick(add, Qt::LeftButton);
             return int(QDialog::Rejected);
         });
-        f->ActionList1Update(); // as the idle update of the window does
-        f->acAddDetail()->trigger();
+        EXPECT_TRUE(ClickAction(f, "acAddDetail"));
         return offered;
     }
     void save(TFFBorderouChitante* f)
     {
         said.clear();
-        f->ActionList1Update();
-        f->acSalveaza()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     }
     QString numberOf(int agent)
     {
@@ -232,7 +240,7 @@ TEST_P(ReceiptBorderTest, TwoAgentsBordersTakeTheirOwnReceiptsAndNumbers)
     // The first agent's second border: the receipt on his first border is
     // not offered again; the next number of his series.
     if (f->InDetailView)
-        f->acMasterDetail()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
     newBorder(f, 0, QStringLiteral("Depunere agent in banca"));
     EXPECT_EQ(addReceipts(f, {QStringLiteral("CH12")}), QStringList{QStringLiteral("CH12")});
     EXPECT_TRUE(Click(f, "chkConfirmat"));
@@ -241,7 +249,7 @@ TEST_P(ReceiptBorderTest, TwoAgentsBordersTakeTheirOwnReceiptsAndNumbers)
     EXPECT_EQ(numberOf(0), QStringLiteral("2"));
     // A receipt already on a border is offered to no other border.
     if (f->InDetailView)
-        f->acMasterDetail()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
     newBorder(f, 1, QStringLiteral("Depunere agent in banca"));
     EXPECT_TRUE(addReceipts(f, {}).isEmpty());
 }
@@ -282,20 +290,19 @@ TEST_P(ReceiptBorderTest, AnUnconfirmedBorderIsOpenInTheDatabaseAndKeepsItsNumbe
     TFFBorderouChitante* f = open();
     ASSERT_NE(f, nullptr);
     ds::DataSet* m = f->dsMaster()->dataSet();
-    f->acReciteste()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acReciteste"));
     ASSERT_FALSE(m->isEmpty());
-    m->first(); // the confirmed border of the first agent
+    // The first row clicked: the confirmed border of the first agent.
+    QTest::mouseClick(f->DBGrid1()->viewport(), Qt::LeftButton, {}, InsideRow(f->DBGrid1(), 0));
     ASSERT_EQ(m->fieldByName(QStringLiteral("IsFinalizat"))->asInteger(), 1);
-    f->ActionList1Update();
-    ASSERT_TRUE(f->acDeconfirmare()->isVisible());
 
     answer = MessageButton::No;
-    f->acDeconfirmare()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acDeconfirmare"));
     EXPECT_EQ(q(QStringLiteral("select IsFinalizat from _DocumentFinanciarMaster where IdTipDocument = -2026711 and Descriere = 'Borderou agent'")).toInt(), 1);
 
     answer = MessageButton::Yes;
     said.clear();
-    f->acDeconfirmare()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acDeconfirmare"));
     EXPECT_EQ(said, QStringList{QStringLiteral("Doriti sa deconfirmati borderoul?")});
     // Open in the database, not only on the screen, and nothing left to save.
     EXPECT_EQ(q(QStringLiteral("select IsFinalizat from _DocumentFinanciarMaster where IdTipDocument = -2026711 and Descriere = 'Borderou agent'")).toInt(), 0);

@@ -49,7 +49,7 @@ TEST_P(CessionTest, TheAssigneeOwesTheSumOnceConfirmedAndADeletedCessionLeavesNo
 
     ASSERT_TRUE(Click(f, "chkConfirmat"));
     ASSERT_TRUE(Click(f, "chkAlocat"));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 1)
         << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select D.IdPartener, D.IsConfirmat, cast(F.ValDePlata as double precision), "
@@ -65,11 +65,11 @@ TEST_P(CessionTest, TheAssigneeOwesTheSumOnceConfirmedAndADeletedCessionLeavesNo
     EXPECT_NEAR(notedOn(doc, "461", true), 100, 0.00005);
 
     f->UnconfirmAllowed = f->DeleteAllowed = true;
-    f->acDeconfirmareExecute();
+    ASSERT_TRUE(ClickAction(f, "acDeconfirmare"));
     ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 0)
         << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_NEAR(partnerBalance(Assignee, "C"), 0, 0.00005);
-    f->acStergereExecute();
+    ASSERT_TRUE(ClickAction(f, "acStergere"));
     for (const char* sql : {"select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1",
                             "select count(*) from _DocumentFinanciarEx where IdDocumentFinanciar = %1",
                             "select count(*) from _DocIncasareXFactOut where IdDocumentFinanciar = %1"})

@@ -25,9 +25,7 @@ protected:
     // "Adauga" of the supplier lines opens the supplier side's dialog.
     void inSupplierDialog(TFFDocFinCompensare* f, const std::function<void(TFFIntroducere&)>& work)
     {
-        f->ActionList1Update();
-        ASSERT_TRUE(f->acAddDetaliuFurn()->isEnabled());
-        inAllocationDialog([f] { f->acAddDetaliuFurn()->trigger(); }, work);
+        inAllocationDialog([f] { ASSERT_TRUE(ClickAction(f, "acAddDetaliuFurn")); }, work);
     }
     double rest(int invoice) { return invoiceRest(invoice); }
 };
@@ -101,7 +99,7 @@ TEST_P(CompensationTest, AClientAndASupplierInvoiceOfDifferentAmountsAreNettedAn
 
     ASSERT_TRUE(Click(f, "chkConfirmat"));
     ASSERT_TRUE(Click(f, "chkAlocat"));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(supplier)).toInt(), 1)
         << errors.join(QLatin1Char('|')).toStdString();
     // Two documents of one number, value and state; the allocation currency
@@ -142,7 +140,7 @@ TEST_P(CompensationTest, AClientAndASupplierInvoiceOfDifferentAmountsAreNettedAn
 
     // Unconfirmed, both documents are; the balances are back.
     f->UnconfirmAllowed = f->DeleteAllowed = true;
-    f->acDeconfirmareExecute();
+    ASSERT_TRUE(ClickAction(f, "acDeconfirmare"));
     EXPECT_EQ(scalar(QStringLiteral("select sum(IsConfirmat) from _DocumentFinanciar where IdDocumentFinanciar in (%1, %2)")
                          .arg(client)
                          .arg(supplier))
@@ -153,7 +151,7 @@ TEST_P(CompensationTest, AClientAndASupplierInvoiceOfDifferentAmountsAreNettedAn
     EXPECT_NEAR(partnerBalance(Client, "C"), 230, 0.00005);
     EXPECT_NEAR(partnerBalance(Supplier, "F"), 220, 0.00005);
     // Deleted, both go with their lines, and every invoice is owed whole.
-    f->acStergereExecute();
+    ASSERT_TRUE(ClickAction(f, "acStergere"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar in (%1, %2)").arg(client).arg(supplier))
                   .toInt(),
               0)

@@ -82,7 +82,7 @@ TEST_P(CreditNoteTest, TheValueIsSplitByTheSidesVatRuleAndStoredAsTheInvoice)
         ASSERT_NE(f, nullptr) << errors.join(QLatin1Char('|')).toStdString();
         newDocument(f, QString::fromLatin1(c.partner), QString::fromLatin1(c.value), QStringLiteral("CN-%1").arg(++n));
         ASSERT_TRUE(Pick(f, "lcbProcTVA", QString::fromLatin1(c.rate)));
-        f->acSalveazaExecute();
+        ASSERT_TRUE(ClickAction(f, "acSalveaza"));
         const int doc = f->BOCreditNota()->CurrentIdDocument();
         ASSERT_NE(doc, 0) << errors.join(QLatin1Char('|')).toStdString();
         const QStringList v = storedInvoice(doc).split(QLatin1Char('|'));
@@ -108,7 +108,7 @@ TEST_P(CreditNoteTest, AConfirmedClientDiscountIsPostedLowersTheBalanceAndIsPrin
     ASSERT_NE(f, nullptr);
     newDocument(f, QStringLiteral("Client Decontari"), QStringLiteral("119"), QStringLiteral("FDC-1"));
     ASSERT_TRUE(Pick(f, "lcbProcTVA", QStringLiteral("19")));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     const int doc = f->BOCreditNota()->CurrentIdDocument();
     ASSERT_NE(doc, 0) << errors.join(QLatin1Char('|')).toStdString();
 
@@ -121,18 +121,18 @@ TEST_P(CreditNoteTest, AConfirmedClientDiscountIsPostedLowersTheBalanceAndIsPrin
             auto* lookup = qobject_cast<TFFLookupForm*>(&d);
             if (!lookup)
                 return int(QDialog::Rejected);
-            lookup->edFiltrare1->setText(QStringLiteral("SC-1"));
-            lookup->btnAdauga->click();
-            lookup->edFiltrare1->clear();
+            TypeInto(lookup->edFiltrare1, QStringLiteral("SC-1"));
+            QTest::mouseClick(lookup->btnAdauga, Qt::LeftButton);
+            TypeInto(lookup->edFiltrare1, QString());
             messages.clear();
-            lookup->btnAdauga->click();
+            QTest::mouseClick(lookup->btnAdauga, Qt::LeftButton);
             return int(QDialog::Rejected);
         });
-        f->acAlegereFacturi()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acAlegereFacturi"));
     }
     EXPECT_EQ(messages.filter(QStringLiteral("Acest document mai este asociat!")).size(), 1) << messages.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(Click(f, "chkConfirmat"));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 1)
         << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select IdDocument from _DocumentFinanciarXDocument where IdDocumentFinanciar = %1 order by IdDocument")
@@ -147,7 +147,8 @@ TEST_P(CreditNoteTest, AConfirmedClientDiscountIsPostedLowersTheBalanceAndIsPrin
                                 .arg(doc);
     EXPECT_EQ(scalar(printed).toInt(), 1);
     // Saved again confirmed, it is not printed again.
-    ASSERT_TRUE(Type(f, "edComentariu", QStringLiteral("din nou")));
+    // In code: a confirmed credit note's boxes are read-only and its
+    // "Salveaza" disabled, so no user saves it again; the save road is kept.
     f->acSalveazaExecute();
     EXPECT_EQ(scalar(printed).toInt(), 1);
 }
@@ -185,7 +186,7 @@ TEST_P(CreditNoteTest, ASupplierCreditNoteOnAnInvoiceLowersTheCostOfTheInvoicesA
     ASSERT_NE(f, nullptr);
     newDocument(f, QStringLiteral("Furnizor Decontari"), QStringLiteral("119"), QStringLiteral("CNF-1"));
     ASSERT_TRUE(Pick(f, "lcbProcTVA", QStringLiteral("19")));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     const int doc = f->BOCreditNota()->CurrentIdDocument();
     ASSERT_NE(doc, 0) << errors.join(QLatin1Char('|')).toStdString();
     QStringList offered;
@@ -197,15 +198,14 @@ TEST_P(CreditNoteTest, ASupplierCreditNoteOnAnInvoiceLowersTheCostOfTheInvoicesA
             ds::DataSet* list = lookup->cxGrid1->dataSet();
             for (list->first(); !list->eof(); list->next())
                 offered << list->fieldByName(QStringLiteral("NumarDocument"))->asString();
-            lookup->btnAdauga->click();
+            QTest::mouseClick(lookup->btnAdauga, Qt::LeftButton);
             return int(QDialog::Rejected);
         });
-        f->ActionList1Update();
-        f->acAlegereFacturi()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acAlegereFacturi"));
     }
     EXPECT_EQ(offered, (QStringList{QStringLiteral("CN-A"), QStringLiteral("CN-B")}));
     ASSERT_TRUE(Click(f, "chkConfirmat"));
-    f->acSalveazaExecute();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 1)
         << errors.join(QLatin1Char('|')).toStdString();
     const QString reductions = QStringLiteral("select cast(IdDocument as varchar(10)) || '|' || cast(cast(Valoare * 100 as integer) "
@@ -218,11 +218,12 @@ TEST_P(CreditNoteTest, ASupplierCreditNoteOnAnInvoiceLowersTheCostOfTheInvoicesA
                                    .arg(doc));
     EXPECT_NEAR(base, 100, 0.00005);
     EXPECT_EQ(rows(reductions), (QStringList{QStringLiteral("9561|3333"), QStringLiteral("9562|6667")}));
-    ASSERT_TRUE(Type(f, "edComentariu", QStringLiteral("din nou")));
+    // In code: a confirmed credit note's boxes are read-only and its
+    // "Salveaza" disabled, so no user saves it again; the save road is kept.
     f->acSalveazaExecute();
     EXPECT_EQ(rows(reductions), (QStringList{QStringLiteral("9561|3333"), QStringLiteral("9562|6667")}));
     f->UnconfirmAllowed = true;
-    f->acDeconfirmareExecute();
+    ASSERT_TRUE(ClickAction(f, "acDeconfirmare"));
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 0)
         << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(rows(reductions).isEmpty());

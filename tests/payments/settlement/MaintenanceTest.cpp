@@ -26,12 +26,21 @@ namespace {
 
 class MaintenanceTest : public SettlementFixture {
 protected:
-    TFFDocFinIntretinere* openMaintenance(const char* action) { return openForm<TFFDocFinIntretinere>(action); }
-    // The list row of the document, as a click on it selects it.
+    // The screen on a full-size window: its tool bar shows the reversal's
+    // date box, not behind the bar's overflow arrow.
+    TFFDocFinIntretinere* openMaintenance(const char* action)
+    {
+        mainForm().resize(1920, 1080);
+        auto* f = openForm<TFFDocFinIntretinere>(action);
+        if (f)
+            f->showMaximized();
+        return f;
+    }
+    // The list row of the document clicked; false when it is not listed.
     static bool select(TFFDocFinIntretinere* f, int document)
     {
-        const bool found = f->BOIntretinere()->Master()->locate(QStringLiteral("IdDocumentFinanciar"), document);
-        f->ActionList1Update();
+        const bool found = ClickRow(f->DBGrid1(), "IdDocumentFinanciar", document);
+        f->ActionList1Update(); // the states the window's idle update gives
         return found;
     }
     int flag(int document, const char* name)
@@ -80,15 +89,15 @@ TEST_P(MaintenanceTest, AReversedCollectionAndACancelledPaymentOweTheirInvoicesA
                              Attempt{day.addDays(-1), "Data contabila al stornarii trebuie sa fie mai mare decat data documentului "
                                                       "stornat!"}}) {
         errors.clear();
-        f->DBEdit6()->setDate(a.date);
-        f->acStornare()->trigger();
+        ASSERT_TRUE(PickInCalendar(f->DBEdit6(), a.date));
+        ASSERT_TRUE(ClickAction(f, "acStornare"));
         EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QLatin1String(a.refusal))) << errors.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(flag(collection, "IsStornat"), 0);
     }
     errors.clear();
     ASSERT_TRUE(select(f, collection));
-    f->DBEdit6()->setDate(day);
-    f->acStornare()->trigger();
+    ASSERT_TRUE(PickInCalendar(f->DBEdit6(), day));
+    ASSERT_TRUE(ClickAction(f, "acStornare"));
     ASSERT_EQ(flag(collection, "IsStornat"), 1) << errors.join(QLatin1Char('|')).toStdString();
     const int reversal = scalar(QStringLiteral("select IdDocumentFinanciar from _DocumentFinanciar where IdDocStornat = %1").arg(collection))
                              .toInt();
@@ -119,7 +128,7 @@ TEST_P(MaintenanceTest, AReversedCollectionAndACancelledPaymentOweTheirInvoicesA
     ASSERT_TRUE(select(c, payment));
     ASSERT_TRUE(c->acAnulareDocument()->isEnabled());
     questions.clear();
-    c->acAnulareDocument()->trigger();
+    ASSERT_TRUE(ClickAction(c, "acAnulareDocument"));
     EXPECT_EQ(questions.filter(QStringLiteral("anulati")), QStringList{QStringLiteral("Sigur doriti sa anulati documentul?")});
     ASSERT_EQ(flag(payment, "IsAnulat"), 1) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(flag(payment, "IsConfirmat"), 1);
@@ -153,7 +162,7 @@ TEST_P(MaintenanceTest, DeallocatingAndUnconfirmingActOnTheDocumentStartedOn)
     EXPECT_TRUE(f->acDealocare()->isVisible());
     EXPECT_TRUE(f->acDeconfirmare()->isVisible());
 
-    f->acDealocare()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acDealocare"));
     EXPECT_EQ(flag(doc, "IsAlocat"), 0) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(flag(doc, "IsConfirmat"), 1);
     EXPECT_TRUE(allocations("_DocIncasareXFactOut", doc).isEmpty());
@@ -167,7 +176,7 @@ TEST_P(MaintenanceTest, DeallocatingAndUnconfirmingActOnTheDocumentStartedOn)
     ASSERT_TRUE(select(f, doc));
     EXPECT_FALSE(f->acDealocare()->isVisible());
     ASSERT_TRUE(f->acDeconfirmare()->isVisible());
-    f->acDeconfirmare()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acDeconfirmare"));
     EXPECT_EQ(flag(doc, "IsConfirmat"), 0) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_NEAR(notedOn(doc, "411", false), 0, 0.00005);
     EXPECT_FALSE(select(f, doc)) << "no longer listed";
@@ -197,7 +206,7 @@ TEST_P(MaintenanceTest, UnconfirmingWithoutTheSecondStepKeepsTheAllocations)
     ASSERT_NE(f, nullptr);
     f->UnconfirmAllowed = true;
     ASSERT_TRUE(select(f, doc));
-    f->acDeconfirmare()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acDeconfirmare"));
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(flag(doc, "IsConfirmat"), 0) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(flag(doc, "IsAlocat"), 1);
@@ -222,8 +231,8 @@ TEST_P(MaintenanceTest, DeletingAPaymentsReversalLeavesThePaymentAsItWas)
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(select(f, payment));
     EXPECT_FALSE(f->acStergere()->isVisible()) << "nothing to delete before the reversal";
-    f->DBEdit6()->setDate(today().date());
-    f->acStornare()->trigger();
+    ASSERT_TRUE(PickInCalendar(f->DBEdit6(), today().date()));
+    ASSERT_TRUE(ClickAction(f, "acStornare"));
     ASSERT_EQ(flag(payment, "IsStornat"), 1) << errors.join(QLatin1Char('|')).toStdString();
     const int reversal =
         scalar(QStringLiteral("select IdDocumentFinanciar from _DocumentFinanciar where IdDocStornat = %1").arg(payment)).toInt();
@@ -231,7 +240,7 @@ TEST_P(MaintenanceTest, DeletingAPaymentsReversalLeavesThePaymentAsItWas)
     EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = 9522")), 60, 0.00005);
     ASSERT_TRUE(select(f, payment));
     ASSERT_TRUE(f->acStergere()->isVisible());
-    f->acStergere()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acStergere"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(reversal)).toInt(), 0)
         << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(flag(payment, "IsStornat"), 0);

@@ -63,7 +63,7 @@ int SettlementFixture::confirmedBankDocument(const char* action, const QString& 
     });
     Click(f, "chkConfirmat");
     Click(f, "chkAlocat");
-    f->acSalveazaExecute();
+    EXPECT_TRUE(ClickAction(f, "acSalveaza"));
     const int doc = boOf(f)->CurrentIdDocument();
     EXPECT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 1)
         << errors.join(QLatin1Char('|')).toStdString();

@@ -115,7 +115,7 @@ void PaymentFixture::newDocument(TFFDocFinanciar* f, const QString& partner, con
         recordError(d, errors);
         return int(QDialog::Rejected);
     });
-    f->acNewMasterExecute();
+    ASSERT_TRUE(ClickNew(f));
     ASSERT_TRUE(alive) << errorText();
     if (!partner.isEmpty()) {
         ASSERT_TRUE(Pick(f, "lcbPartener", partner));
@@ -123,6 +123,15 @@ void PaymentFixture::newDocument(TFFDocFinanciar* f, const QString& partner, con
     }
     ASSERT_TRUE(Type(f, "edValDocument", value));
     ASSERT_TRUE(Type(f, "edNumarDocument", number));
+}
+
+bool PaymentFixture::enterFromList(TFFDocFinanciar* f, int id)
+{
+    if (f->InDetailView && !ClickAction(f, "acMasterDetail"))
+        return false;
+    if (!ClickAction(f, "acReciteste") || !ClickRow(f->DBGrid1(), "IdDocumentFinanciar", id))
+        return false;
+    return ClickAction(f, "acMasterDetail") && f->InDetailView;
 }
 
 void PaymentFixture::inAllocationDialog(const std::function<void()>& open, const std::function<void(TFFIntroducere&)>& work)
@@ -134,13 +143,12 @@ void PaymentFixture::inDialog(TFFDocFinanciar* f, const std::function<void(TFFIn
 {
     inAllocationDialog(
         [f] {
-            f->ActionList1Update();
-            f->acAddDetailExecute();
+            ASSERT_TRUE(ClickAction(f, "acAddDetail"));
         },
         work);
 }
 
-void PaymentFixture::inPeriodDialog(QAction* action, int months, const QDate& start,
+void PaymentFixture::inPeriodDialog(QWidget* form, const char* action, int months, const QDate& start,
                                     const std::function<void(TFFFacturaAlocarePerioada&)>& work)
 {
     ScopedModalHook hook([&](QDialog& d) {
@@ -149,14 +157,13 @@ void PaymentFixture::inPeriodDialog(QAction* action, int months, const QDate& st
         auto* dialog = qobject_cast<TFFFacturaAlocarePerioada*>(&d);
         if (!dialog)
             return int(QDialog::Rejected);
-        dialog->seLuni()->setValue(months);
-        dialog->dtpStart()->setDate(start);
-        dialog->btnAloca()->click();
+        TypeInSpin(dialog->seLuni(), QString::number(months));
+        TypeDate(dialog->dtpStart(), start);
+        QTest::mouseClick(dialog->btnAloca(), Qt::LeftButton);
         work(*dialog);
         return int(QDialog::Accepted);
     });
-    ASSERT_TRUE(action->isVisible());
-    action->trigger();
+    ASSERT_TRUE(ClickAction(form, action));
 }
 
 void PaymentFixture::find(TFFIntroducere& d, const char* number)

@@ -80,6 +80,10 @@ protected:
     // "Adauga" on the list, the partner picked (an empty one is left as the
     // screen puts it), the value and number typed.
     void newDocument(TFFDocFinanciar* f, const QString& partner, const QString& value, const QString& number);
+    // The document `id` entered from the screen's list as a user does: back
+    // on the list, "Reciteste", its row clicked, "Vezi Detalii". False when
+    // the list does not show it.
+    static bool enterFromList(TFFDocFinanciar* f, int id);
     // `open` shows the window D; `work` acts on its controls (the error
     // windows shown meanwhile are recorded).
     template <class D>
@@ -103,10 +107,10 @@ protected:
     void inAllocationDialog(const std::function<void()>& open, const std::function<void(TFFIntroducere&)>& work);
     // "Adauga" on the lines opens "Facturi".
     void inDialog(TFFDocFinanciar* f, const std::function<void(TFFIntroducere&)>& work);
-    // `action` opens "Alocare factura pe perioada": `months` typed from
-    // `start`, "Aloca pe " pressed, `work` done on the dialog (the error
+    // The button of `action` on `form` opens "Alocare factura pe perioada":
+    // `months` and `start` typed, "Aloca pe " clicked, `work` done on the dialog (the error
     // windows shown meanwhile are recorded).
-    void inPeriodDialog(QAction* action, int months, const QDate& start,
+    void inPeriodDialog(QWidget* form, const char* action, int months, const QDate& start,
                         const std::function<void(TFFFacturaAlocarePerioada&)>& work);
     // The invoice found by typing its number in "Cautare numar".
     static void find(TFFIntroducere& d, const char* number);

@@ -18,6 +18,7 @@
 #include "platform/dataset/Field.h"
 #include "tests/payroll/month/MonthFixture.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -203,22 +204,23 @@ class D112GenericScreenTest : public pv::test::ScreenTest {};
 
 TEST_P(D112GenericScreenTest, TheScreenOpensFromItsCommandAndShowsTheCorrectionKind)
 {
+    // The payroll's declarations are made at a work point, not at the head office.
+    setHeadOffice(pv::test::HeadOffice::No);
     auto* f = openScreen<TFFD112>(QStringLiteral("acD112"));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Declaratia D112"));
     auto* m = f->BO->Component<ds::DataSet>(QStringLiteral("Master"));
-    if (!m->isActive())
-        m->open();
-    m->append();
-    m->post();
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     EXPECT_TRUE(f->rgRectificativa->isHidden());
-    f->chkRectificativa->click();
+    ASSERT_TRUE(pv::test::Tick(f->chkRectificativa));
     EXPECT_FALSE(f->rgRectificativa->isHidden());
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDeclaratie"))->asInteger(), 1);
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDeclaratieRectificativa"))->asInteger(), 1);
-    f->rgButtons->button(3)->click();
+    ASSERT_TRUE(pv::test::Click(f, "rbRectificativa3"));
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDeclaratieRectificativa"))->asInteger(), 3);
-    f->chkRectificativa->click();
+    ASSERT_TRUE(pv::test::Tick(f->chkRectificativa, false));
     EXPECT_TRUE(f->rgRectificativa->isHidden());
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDeclaratieRectificativa"))->asInteger(), 0);
 }

@@ -12,6 +12,10 @@
 #include "payroll/hr/FRetineri.h"
 #include "platform/widgets/DataAwareControl.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTreeWidgetItemIterator>
 #include <QPushButton>
 #include <QTreeWidget>
 #include "framework/data/DictionaryLookups.h"
@@ -96,6 +100,7 @@ TEST_P(EmployeeScreenTest, OpenedOnALeavePageShowsThatEmployeesLeavesAndLocksHim
                             .scalar(QStringLiteral("select A.IdAngajat from _HR_Angajat A inner join _Persoana P on "
                                                    "P.IdPersoana = A.IdPersoana where P.NumeFamilie = 'Popescu'"))
                             .toInt();
+    // Opened as another stage's screen opens it (no control of this screen).
     f->OpenDocument(3, popescu);
     EXPECT_TRUE(f->InRecordView);
     EXPECT_EQ(bo->Master()->recordCount(), 1);
@@ -109,7 +114,7 @@ TEST_P(EmployeeScreenTest, OpenedOnALeavePageShowsThatEmployeesLeavesAndLocksHim
         EXPECT_EQ(lockedEmployees(), QList<qint64>{popescu});
 
     // The medical page shows the medical leaves only.
-    f->cxPageControl1()->setCurrentIndex(4);
+    ASSERT_TRUE(pv::test::ClickTab(f->cxPageControl1(), 4));
     EXPECT_EQ(bo->LeaveKind, QStringLiteral("CM"));
     EXPECT_EQ(bo->Leaves()->recordCount(), 0);
 }
@@ -122,8 +127,10 @@ TEST_P(EmployeeScreenTest, AWholeMedicalCertificateIsTypedOnTheMedicalPage)
                             .scalar(QStringLiteral("select A.IdAngajat from _HR_Angajat A inner join _Persoana P on "
                                                    "P.IdPersoana = A.IdPersoana where P.NumeFamilie = 'Popescu'"))
                             .toInt();
-    f->OpenDocument(3, popescu);
-    f->cxPageControl1()->setCurrentIndex(4);
+    f->OpenDocument(3, popescu); // as the month's screens open it
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickTab(f->cxPageControl1(), 4));
     QWidget* page = f->cxPageControl1()->currentWidget();
     ASSERT_EQ(page->objectName(), QStringLiteral("tbConcediiMedicale"));
     auto* grid = page->findChild<wdg::DBGrid*>(QStringLiteral("tbConcediiMedicale_ConcediiMedicale"));
@@ -131,37 +138,31 @@ TEST_P(EmployeeScreenTest, AWholeMedicalCertificateIsTypedOnTheMedicalPage)
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Insert);
     ASSERT_NE(grid->dataSet()->state(), ds::DataSetState::Browse);
-    const auto cell = [&](const char* field) {
-        for (int c = 0; c < grid->columns().count(); ++c)
-            if (grid->columns().at(c)->fieldName() == QLatin1String(field))
-                return grid->model()->index(grid->currentIndex().row(), c);
-        return QModelIndex();
-    };
-    ASSERT_TRUE(grid->model()->setData(cell("IdTipConcediu"), -200063, Qt::EditRole));
-    ASSERT_TRUE(grid->model()->setData(cell("DeLa"), QDate(2025, 3, 10), Qt::EditRole));
-    ASSERT_TRUE(grid->model()->setData(cell("PanaLa"), QDate(2025, 3, 14), Qt::EditRole));
+    const int leave = grid->dataSet()->currentRow();
+    const bool pickedKind = pv::test::PickInCell(grid, leave, "IdTipConcediu", QStringLiteral("Concediu medical"));
+    ASSERT_TRUE(pickedKind);
+    ASSERT_TRUE(pv::test::TypeInCell(grid, leave, "DeLa", pv::formatDate(QDate(2025, 3, 10))));
+    ASSERT_TRUE(pv::test::TypeInCell(grid, leave, "PanaLa", pv::formatDate(QDate(2025, 3, 14))));
+    EXPECT_EQ(grid->dataSet()->fieldByName(QStringLiteral("IdTipConcediu"))->asInteger(), -200063);
+    EXPECT_EQ(grid->dataSet()->fieldByName(QStringLiteral("DeLa"))->asDate(), QDate(2025, 3, 10));
+    EXPECT_EQ(grid->dataSet()->fieldByName(QStringLiteral("PanaLa"))->asDate(), QDate(2025, 3, 14));
 
+    // The box's own tab of the page clicked first when another one shows.
+    const auto reach = [&](QWidget* box) {
+        for (QWidget* w = box; w && w != page; w = w->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                if (tabs->indexOf(w) >= 0 && tabs->currentWidget() != w)
+                    ASSERT_TRUE(pv::test::ClickTab(tabs, tabs->indexOf(w)));
+    };
     const auto type = [&](const char* name, const QString& text) {
         auto* e = page->findChild<wdg::DBEdit*>(QString::fromLatin1(name));
         ASSERT_NE(e, nullptr) << name;
+        reach(e);
         ASSERT_FALSE(e->isReadOnly()) << name;
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
+        ASSERT_TRUE(pv::test::Type(page, name, text));
     };
-    const auto date = [&](const char* name, const QDate& d) {
-        auto* e = page->findChild<wdg::DBDateEdit*>(QString::fromLatin1(name));
-        ASSERT_NE(e, nullptr) << name;
-        e->setValue(d); // as a day picked in its calendar
-    };
-    const auto pick = [&](const char* name, const QString& text) {
-        auto* c = page->findChild<wdg::DBLookupCombo*>(QString::fromLatin1(name));
-        ASSERT_NE(c, nullptr) << name;
-        const int i = c->findText(text, Qt::MatchStartsWith);
-        ASSERT_GE(i, 0) << name << " has no " << text.toStdString();
-        c->setCurrentIndex(i);
-        emit c->activated(i);
-    };
+    const auto date = [&](const char* name, const QDate& d) { ASSERT_TRUE(pv::test::PickDate(page, name, d)); };
+    const auto pick = [&](const char* name, const QString& text) { ASSERT_TRUE(pv::test::Pick(page, name, text)); };
     pick("cbCodIndemnizatie", QStringLiteral("01"));
     type("edtSerieCertificat", QStringLiteral("CCMAC"));
     type("edtNrCertificat", QStringLiteral("4521873"));
@@ -181,7 +182,7 @@ TEST_P(EmployeeScreenTest, AWholeMedicalCertificateIsTypedOnTheMedicalPage)
         asked << m.text;
         return MessageButton::No;
     });
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(asked, QStringList());
 
     const auto row = programConnection().select(
@@ -217,12 +218,14 @@ TEST_P(EmployeeScreenTest, TheOrganisationChartDrawsLevelsAndStaff)
     // The demo's accountant holds that internal function today.
     EXPECT_TRUE(accountant->text(0).endsWith(QStringLiteral("\n\rIonescu Maria"))) << accountant->text(0).toStdString();
     // Focusing a node lists who held its function.
-    chart->setCurrentItem(accountant);
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickItem(chart, accountant));
     ds::DataSet* staff = f->StaffGrid()->dataSet();
     ASSERT_NE(staff, nullptr);
     ASSERT_EQ(staff->recordCount(), 1);
     EXPECT_EQ(staff->fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Ionescu Maria"));
-    chart->setCurrentItem(director);
+    ASSERT_TRUE(pv::test::ClickItem(chart, director));
     EXPECT_EQ(f->StaffGrid()->dataSet()->recordCount(), 0);
     // Deep nodes: yellow with the chart's fourth image, the tree's third.
     EXPECT_EQ(TFFOrganigrama::ChartColor(5), QColor(Qt::yellow));
@@ -257,7 +260,7 @@ TEST_P(EmployeeScreenTest, TheCardIsEditedSavedAndLeftByItsButtons)
     pv::test::Said said(MessageButton::Yes);
     ds::DataSet* list = f->MasterDataSet();
     ASSERT_TRUE(list && list->isActive());
-    ASSERT_TRUE(list->locate(QStringLiteral("IdAngajat"), id));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdAngajat", id));
     ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     ASSERT_TRUE(f->InRecordView);
     f->ActionList1Update();
@@ -299,7 +302,9 @@ TEST_P(EmployeeScreenTest, PersonalPageEditsTheRecordWithItsOwnCountyAndTownList
         programConnection().execute(QString::fromLatin1(sql));
     auto* f = openScreen<TFFAngajati>(QStringLiteral("acSalSalariati"));
     ASSERT_NE(f, nullptr);
-    f->OpenDocument(0, employeeNamed(programConnection(), "Popescu"));
+    f->OpenDocument(0, employeeNamed(programConnection(), "Popescu")); // as the month's screens open it
+    mainForm().show();
+    f->show();
     ds::DataSet* d = f->BOAngajati()->Detail();
     ASSERT_TRUE(d->isActive());
     ASSERT_NE(f->CountyList(), nullptr);
@@ -312,11 +317,12 @@ TEST_P(EmployeeScreenTest, PersonalPageEditsTheRecordWithItsOwnCountyAndTownList
     EXPECT_EQ(born->dataSource()->dataSet(), d);
     ASSERT_NE(f->findChild<wdg::DBLookupCombo*>(QStringLiteral("cbOras")), nullptr);
 
-    d->edit();
-    d->fieldByName(QStringLiteral("IdTara"))->setValue(90);
+    ASSERT_TRUE(pv::test::Pick(f, "cbTara", QStringLiteral("Tara test")));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdTara"))->asInteger(), 90);
     EXPECT_EQ(f->CountyList()->filter(), QStringLiteral("IdTara = 90"));
     EXPECT_EQ(f->CountyList()->recordCount(), 2);
-    d->fieldByName(QStringLiteral("IdJudet"))->setValue(910);
+    ASSERT_TRUE(pv::test::Pick(f, "cbJudet", QStringLiteral("Judet A")));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdJudet"))->asInteger(), 910);
     EXPECT_EQ(f->TownList()->recordCount(), 2);
     for (int row = 0; row < f->TownList()->recordCount(); ++row)
         EXPECT_EQ(f->TownList()->value(row, f->TownList()->fieldByName(QStringLiteral("IdJudet"))).toInt(), 910);
@@ -327,22 +333,28 @@ TEST_P(EmployeeScreenTest, PersonalPageEditsTheRecordWithItsOwnCountyAndTownList
     EXPECT_EQ(shared->recordCount(), programConnection().scalar(QStringLiteral("select count(*) from _Oras")).toInt());
     // A town added since is offered once the dictionaries are read again.
     programConnection().execute(QStringLiteral("insert into _Oras (IdOras, IdJudet, Nume) values (9103, 910, 'Oras A3')"));
-    f->acRecDicExecute();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acRecDic"));
     EXPECT_EQ(f->TownList()->recordCount(), 3);
     EXPECT_EQ(f->TownList()->filter(), QStringLiteral("IdJudet = 910"));
     // Without a county no town is offered.
-    d->fieldByName(QStringLiteral("IdJudet"))->clear();
+    auto* county = pv::test::Control<QComboBox>(f, "cbJudet");
+    ASSERT_NE(county, nullptr);
+    county->setFocus();
+    QTest::keyClick(county, Qt::Key_Delete);
+    EXPECT_TRUE(d->fieldByName(QStringLiteral("IdJudet"))->isNull());
     EXPECT_EQ(f->TownList()->filter(), QStringLiteral("IdJudet = -3"));
     EXPECT_EQ(f->TownList()->recordCount(), 0);
 
     // "caz de boala" shows only for a pensioner.
     auto* caz = f->findChild<wdg::DBCheckBox*>(QStringLiteral("chkPensionarCazBoala"));
     ASSERT_NE(caz, nullptr);
-    d->fieldByName(QStringLiteral("IsPensionar"))->setValue(0);
+    auto* pensioner = pv::test::Control<QCheckBox>(f, "chkPensionar");
+    ASSERT_NE(pensioner, nullptr);
+    ASSERT_TRUE(pv::test::Tick(pensioner, false));
     EXPECT_TRUE(caz->isHidden());
-    d->fieldByName(QStringLiteral("IsPensionar"))->setValue(1);
+    ASSERT_TRUE(pv::test::Tick(pensioner, true));
     EXPECT_FALSE(caz->isHidden());
-    d->cancel();
+    d->cancel(); // the test's own clean-up
 }
 
 TEST_P(EmployeeScreenTest, AnnexIsEditedOnItsPanelAndItsPickerBoxesRunThePickers)
@@ -384,7 +396,9 @@ TEST_P(EmployeeScreenTest, TheContractsConstructionFlagIsACheckColumnThatIsSaved
     auto* f = openScreen<TFFAngajati>(QStringLiteral("acSalSalariati"));
     ASSERT_NE(f, nullptr);
     const qint64 who = employeeNamed(programConnection(), "Popescu");
-    f->OpenDocument(1, who);
+    f->OpenDocument(1, who); // as the month's screens open it
+    mainForm().show();
+    f->show();
     wdg::DBGrid* contracts = f->GridOf(QStringLiteral("Contract"));
     ASSERT_NE(contracts, nullptr);
     wdg::GridColumn* col = contracts->columns().find(QStringLiteral("IsConstructii"));
@@ -396,33 +410,54 @@ TEST_P(EmployeeScreenTest, TheContractsConstructionFlagIsACheckColumnThatIsSaved
     const int id = c->fieldByName(QStringLiteral("IdContract"))->asInteger();
     const QString stored =
         QStringLiteral("select IsConstructii from _HR_AngajatContract where IdContract = %1").arg(id);
-    // Checked, saved, read back; cleared, saved again.
+    // Checked, saved, read back; cleared, saved again (a click on the cell,
+    // Space ticks it).
+    const int column = contracts->columns().indexOf(QStringLiteral("IsConstructii"));
+    pv::test::Said said(MessageButton::No);
     for (const int value : {1, 0}) {
-        c->edit();
-        col->field()->setValue(value == 1 ? col->checkedValue() : col->uncheckedValue());
-        c->post();
-        f->BOAngajati()->Save();
+        SCOPED_TRACE(value);
+        const int row = pv::test::ShownRowOf(contracts, "IdContract", id);
+        ASSERT_GE(row, 0);
+        pv::test::ClickCell(contracts, row, column); // a click on the cell, which may tick it
+        if (c->fieldByName(QStringLiteral("IsConstructii"))->asInteger() != value) {
+            contracts->setCurrentIndex(contracts->model()->index(row, column));
+            QTest::keyClick(contracts, Qt::Key_Space);
+        }
+        EXPECT_EQ(c->fieldByName(QStringLiteral("IsConstructii"))->asInteger(), value);
+        ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
         EXPECT_EQ(programConnection().scalar(stored).toInt(), value);
     }
     // A new contract is no construction contract until it is checked.
-    c->append();
+    contracts->setFocus();
+    QTest::keyClick(contracts, Qt::Key_Insert);
+    EXPECT_EQ(c->state(), ds::DataSetState::Insert);
     EXPECT_EQ(c->fieldByName(QStringLiteral("IsConstructii"))->asInteger(), 0);
-    c->cancel();
+    QTest::keyClick(contracts, Qt::Key_Escape);
 }
 
 TEST_P(EmployeeScreenTest, TheChartAddsSubordinatesDeletesAndMovesNodes)
 {
     auto* f = openScreen<TFFOrganigrama>(QStringLiteral("acOrganigrama"));
     ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    QTreeWidget* chart = f->Chart();
     ds::DataSet* m = f->BOOrganigrama()->Master();
     const int before = m->recordCount();
-    QTreeWidgetItem* director = f->Chart()->topLevelItem(0);
+    QTreeWidgetItem* director = chart->topLevelItem(0);
     ASSERT_NE(director, nullptr);
     const QVariant directorId = director->data(0, Qt::UserRole + 1);
-
+    // The item of a node as the chart draws it now.
+    const auto itemOf = [chart](const QVariant& node) -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(chart); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole + 1) == node)
+                return *it;
+        return nullptr;
+    };
     // A subordinate of the focused node, one level deeper.
-    f->Chart()->setCurrentItem(director);
-    f->AddSubordinate();
+    ASSERT_TRUE(pv::test::ClickItem(chart, director));
+    ASSERT_TRUE(pv::test::Click(f, "btnAdaugaSubordonata"));
     ASSERT_EQ(m->recordCount(), before + 1);
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdParinte"))->value().toLongLong(), directorId.toLongLong());
     EXPECT_EQ(m->fieldByName(QStringLiteral("ImageIndex"))->asInteger(), 1);
@@ -431,9 +466,14 @@ TEST_P(EmployeeScreenTest, TheChartAddsSubordinatesDeletesAndMovesNodes)
     EXPECT_EQ(f->FocusedLevel(), 1);
 
     // Moving: a node never goes under its own branch; a top node is allowed.
+    // A node is moved by dragging it over the chart, which the test's hands
+    // (key and mouse clicks) cannot do: the chart's drop target is called.
     EXPECT_FALSE(f->MoveNode(directorId, added));
     EXPECT_TRUE(f->MoveNode(added, QVariant()));
-    EXPECT_EQ(f->Chart()->topLevelItemCount(), 2);
+    EXPECT_EQ(chart->topLevelItemCount(), 2);
+    ASSERT_NE(itemOf(added), nullptr);
+    EXPECT_EQ(itemOf(added)->parent(), nullptr);
+    ASSERT_TRUE(pv::test::ClickItem(chart, itemOf(added)));
 
     // Deleting asks with the node's name; Cancel keeps it.
     QStringList asked;
@@ -442,21 +482,21 @@ TEST_P(EmployeeScreenTest, TheChartAddsSubordinatesDeletesAndMovesNodes)
             asked << r.text;
             return MessageButton::Cancel;
         });
-        f->DeleteFocused();
+        ASSERT_TRUE(pv::test::Click(f, "btnStergeFunctie"));
     }
     EXPECT_EQ(m->recordCount(), before + 1);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Doriti stergerea departamentului/functiei "))) << asked[0].toStdString();
     {
         ScopedMessageHook ok([](const MessageRequest&) { return MessageButton::Ok; });
-        f->DeleteFocused();
+        ASSERT_TRUE(pv::test::Click(f, "btnStergeFunctie"));
     }
     EXPECT_EQ(m->recordCount(), before);
     EXPECT_EQ(f->Chart()->topLevelItemCount(), 1);
 
     // The dictionaries open on the internal functions.
     modals.clear();
-    f->AddToDictionary();
+    ASSERT_TRUE(pv::test::Click(f, "btnAdaugaNomenclator"));
     EXPECT_EQ(modals, QStringList{QStringLiteral("pv::TFFDictionarHR")});
 }
 
@@ -479,9 +519,11 @@ TEST_P(EmployeeScreenTest, PaymentsRecordPageIsReadOnlyOnceAppliedButForTheEndOf
 
     auto* f = openScreen<TFFRetineri>(QStringLiteral("acRetineri"));
     ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
     ds::DataSet* m = f->BORetineri()->Master();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdRetinere"), id));
-    f->acMasterDetailExecute();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdRetinere", id));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     ASSERT_TRUE(f->InRecordView);
     const auto readOnly = [f](const char* name) {
         return wdg::DataAwareControl::of(f->findChild<QWidget*>(QLatin1String(name)))->readOnly();
@@ -493,19 +535,22 @@ TEST_P(EmployeeScreenTest, PaymentsRecordPageIsReadOnlyOnceAppliedButForTheEndOf
     EXPECT_FALSE(f->EndDateBox()->readOnly());
     EXPECT_FALSE(f->btnX()->isHidden());
     EXPECT_EQ(f->AppliedMonthsGrid()->dataSet()->recordCount(), 1);
-    f->ShowListPage();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+    EXPECT_FALSE(f->InRecordView);
 
     // A new row is editable whole; its end box shows once it is scheduled.
-    f->acNewMasterExecute();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     EXPECT_FALSE(readOnly("edtValoare"));
     EXPECT_TRUE(f->btnAlege()->isEnabled());
     EXPECT_TRUE(f->btnX()->isHidden());
     EXPECT_TRUE(f->EndDateBox()->isHidden());
-    m->fieldByName(QStringLiteral("IsProgramata"))->setValue(1);
+    ASSERT_TRUE(pv::test::Tick(pv::test::Control<QCheckBox>(f, "chkProgramata")));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IsProgramata"))->asInteger(), 1);
     EXPECT_FALSE(f->EndDateBox()->isHidden());
     EXPECT_FALSE(f->EndDateBox()->readOnly());
     EXPECT_EQ(f->AppliedMonthsGrid()->dataSet()->recordCount(), 0);
-    m->cancel();
+    pv::test::Said yes(MessageButton::Yes);
+    ASSERT_TRUE(pv::test::ClickAction(f, "acAnuleaza"));
 }
 
 PV_INSTANTIATE_DB_TEST(EmployeeScreenTest);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QTest>
 
 #include "framework/data/MessageHook.h"
 #include "framework/forms/FMasterDetail.h"
@@ -11,7 +12,9 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/payroll/setup/SetupFixture.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -97,34 +100,38 @@ TEST_P(PerformancePayScreenTest, PharmacyMonthsAreOfTheirKindAndRowsStoreTheirDe
     });
     auto* f = openScreen<TFFMasterDetail>(QStringLiteral("acSalFarmacii"));
     ASSERT_NE(f, nullptr) << messages.join(QLatin1Char('\n')).toStdString();
-    auto* bo = qobject_cast<TFBOSalDateFarmacii*>(f->BO);
-    ASSERT_NE(bo, nullptr);
-    ds::DataSet* m = bo->Master();
-    if (!m->isActive())
-        m->open();
+    mainForm().show();
+    f->show();
+    ds::DataSet* m = f->DBGrid1()->dataSet();
+    ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->recordCount(), 0) << "a warehouse month is not listed";
-    bo->AddMaster();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdTip"))->asInteger(), 1);
-    m->fieldByName(QStringLiteral("An"))->setValue(2024);
-    m->fieldByName(QStringLiteral("Luna"))->setValue(5);
-    m->post();
-    bo->GoToDetail();
-    ds::DataSet* d = bo->Detail();
-    d->append();
+    ASSERT_TRUE(pv::test::Type(f, "edAn", QStringLiteral("2024")));
+    ASSERT_TRUE(pv::test::Type(f, "edLuna", QStringLiteral("5")));
+    // A new line: Insert on the lines' grid.
+    wdg::DBGrid* lines = f->DBGrid2();
+    ds::DataSet* d = lines->dataSet();
+    lines->setFocus();
+    QTest::keyClick(lines, Qt::Key_Insert);
+    ASSERT_EQ(d->state(), ds::DataSetState::Insert) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(d->fieldByName(QStringLiteral("Luna"))->asInteger(), 5);
-    d->fieldByName(QStringLiteral("IdUnitate"))->setValue(1);
-    d->fieldByName(QStringLiteral("Programe"))->setValue(109);
-    d->post();
+    const int row = d->currentRow();
+    ASSERT_TRUE(pv::test::PickInCell(lines, row, "Farmacia", QStringLiteral("RO1-")));
+    ASSERT_TRUE(pv::test::TypeInCell(lines, row, "Programe", QStringLiteral("109")));
     EXPECT_EQ(d->fieldByName(QStringLiteral("Farmacia"))->asString(), QStringLiteral("RO1-Farmacia Centru"));
-    bo->Save();
-    const auto rs = con.select(QStringLiteral("select M.IdTip, F.ProgrameTVA, F.ProgrameFaraTVA, F.Procent "
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    const auto rs = con.select(QStringLiteral("select M.An, M.Luna, M.IdTip, F.ProgrameTVA, F.ProgrameFaraTVA, F.Procent "
                                               "from _S_DateFarmacii F join _S_DateMaster M on M.IdDateMaster = "
                                               "F.IdDateMaster"));
     ASSERT_EQ(rs.rowCount(), 1);
-    EXPECT_EQ(rs.rows[0][0].toInt(), 1);
-    EXPECT_DOUBLE_EQ(rs.rows[0][1].toDouble(), 9);
-    EXPECT_DOUBLE_EQ(rs.rows[0][2].toDouble(), 100);
-    EXPECT_TRUE(rs.rows[0][3].isNull());
+    EXPECT_EQ(rs.rows[0][0].toInt(), 2024);
+    EXPECT_EQ(rs.rows[0][1].toInt(), 5);
+    EXPECT_EQ(rs.rows[0][2].toInt(), 1);
+    EXPECT_DOUBLE_EQ(rs.rows[0][3].toDouble(), 9);
+    EXPECT_DOUBLE_EQ(rs.rows[0][4].toDouble(), 100);
+    EXPECT_TRUE(rs.rows[0][5].isNull());
 }
 
 PV_INSTANTIATE_DB_TEST(PerformancePayScreenTest);

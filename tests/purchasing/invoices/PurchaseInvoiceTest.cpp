@@ -1259,11 +1259,7 @@ TEST_P(PurchaseInvoiceTest, TheListIsFilteredByTheInvoicesStateAndByWhatTheirLin
             QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(found.first()).center());
             if (fd.LookupBox()->isVisibleTo(&fd)) {
                 EXPECT_TRUE(test::PickIn(fd.OperandBox(), QStringLiteral("="), Qt::MatchExactly));
-                const int item = fd.LookupBox()->findText(c.value, Qt::MatchExactly);
-                EXPECT_GE(item, 0) << c.value.toStdString();
-                fd.LookupBox()->showPopup();
-                fd.LookupBox()->view()->setCurrentIndex(fd.LookupBox()->model()->index(item, 0));
-                QTest::keyClick(fd.LookupBox()->view(), Qt::Key_Return);
+                EXPECT_TRUE(test::PickIn(fd.LookupBox(), c.value, Qt::MatchExactly)) << c.value.toStdString();
             } else {
                 EXPECT_TRUE(test::PickIn(fd.OperandBox(), QStringLiteral("starts with"), Qt::MatchExactly));
                 fd.ValueEdit()->clear();
@@ -1676,7 +1672,7 @@ TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOn
             EXPECT_TRUE(period->btnAloca()->isVisibleTo(period));
             period->seLuni()->selectAll();
             QTest::keyClicks(period->seLuni(), QStringLiteral("3"));
-            period->dtpStart()->setDate(QDate(2026, 1, 15)); // as a pick in its calendar sets it
+            test::TypeDate(period->dtpStart(), QDate(2026, 1, 15));
             QTest::mouseClick(period->btnAloca(), Qt::LeftButton);
             QTest::mouseClick(period->btnInchide(), Qt::LeftButton);
             return period->result();

@@ -57,15 +57,7 @@ protected:
         for (auto* combo : form->findChildren<wdg::DBLookupCombo*>()) {
             if (combo->dataField().compare(field, Qt::CaseInsensitive))
                 continue;
-            static_cast<QComboBox*>(combo)->showPopup();
-            const int row = combo->findText(text);
-            EXPECT_GE(row, 0) << field.toStdString() << ": " << text.toStdString();
-            if (row < 0)
-                return false;
-            combo->view()->setCurrentIndex(combo->view()->model()->index(row, 0));
-            QTest::keyClick(combo->view(), Qt::Key_Return);
-            QCoreApplication::processEvents();
-            return true;
+            return PickIn(static_cast<QComboBox*>(combo), text, Qt::MatchExactly);
         }
         ADD_FAILURE() << "no lookup on " << field.toStdString();
         return false;

@@ -126,7 +126,7 @@ protected:
     static void setQuantity(TFFFacturaIntrareAlte* f, double quantity)
     {
         EXPECT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "CantDoc", QString::number(quantity)));
-        f->DBGrid2()->dataSet()->post();
+        pv::test::LeaveRow(f->DBGrid2());
     }
 
     int m_numbers = 0;

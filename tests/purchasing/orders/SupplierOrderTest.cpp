@@ -160,14 +160,14 @@ TEST_P(SupplierOrderTest, TheOfferListShowsTheLowestValidPricePerBandAndACheaper
                                       {QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("9.5")}};
     for (int row = 0; row < typed.size(); ++row) {
         // The user clicks the row first, then types its cells.
-        offer->DBGrid2()->setCurrentIndex(offer->DBGrid2()->model()->index(row, 0));
+        QTest::mouseClick(offer->DBGrid2()->viewport(), Qt::LeftButton, {}, InsideRow(offer->DBGrid2(), row));
         QCoreApplication::processEvents();
         ASSERT_TRUE(TypeInCell(offer->DBGrid2(), row, "CantitateMin", typed[row][0]));
         ASSERT_TRUE(TypeInCell(offer->DBGrid2(), row, "CantitateMax", typed[row][1]));
         ASSERT_TRUE(TypeInCell(offer->DBGrid2(), row, "Pret", typed[row][2]));
     }
     if (lines->state() != ds::DataSetState::Browse)
-        lines->post();
+        LeaveRow(offer->DBGrid2());
     ASSERT_TRUE(Click(offer, "chkConfirmata"));
     pv::test::ClickAction(offer, "acSalveaza");
     ASSERT_EQ(scalar(QStringLiteral("select count(*) from _ElemOfertaFurnizor E inner join _OfertaFurnizor O on "

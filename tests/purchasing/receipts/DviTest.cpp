@@ -83,12 +83,7 @@ protected:
     {
         for (auto* combo : form->findChildren<wdg::DBLookupCombo*>())
             if (combo->dataField() == QLatin1String(field)) {
-                static_cast<QComboBox*>(combo)->showPopup();
-                const int row = combo->findText(text, Qt::MatchStartsWith);
-                ASSERT_GE(row, 0) << field << " offers no " << text.toStdString();
-                combo->view()->setCurrentIndex(combo->view()->model()->index(row, 0));
-                QTest::keyClick(combo->view(), Qt::Key_Return);
-                QCoreApplication::processEvents();
+                EXPECT_TRUE(pv::test::PickIn(static_cast<QComboBox*>(combo), text)) << field;
                 return;
             }
         ADD_FAILURE() << "no drop-down of " << field;

@@ -148,12 +148,7 @@ protected:
         EXPECT_NE(supplier, nullptr) << "the head shows the supplier";
         if (!supplier)
             return nullptr;
-        static_cast<QComboBox*>(supplier)->showPopup();
-        const int row = supplier->findText(QStringLiteral("Furnizor receptii SRL"));
-        EXPECT_GE(row, 0);
-        supplier->view()->setCurrentIndex(supplier->view()->model()->index(row, 0));
-        QTest::keyClick(supplier->view(), Qt::Key_Return);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(pv::test::PickIn(static_cast<QComboBox*>(supplier), QStringLiteral("Furnizor receptii SRL"), Qt::MatchExactly));
         EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), pv::test::Supplier);
         return bo;
     }

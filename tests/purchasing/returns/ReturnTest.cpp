@@ -106,11 +106,7 @@ protected:
     // the screen.
     TFFDocReturFurnizor* reenter(TFFDocReturFurnizor* f, const char* action, int id)
     {
-        {
-            ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
-            f->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        giveUp(f);
         f = openScreen<TFFDocReturFurnizor>(QString::fromLatin1(action));
         EXPECT_NE(f, nullptr) << action;
         if (!f)
@@ -118,6 +114,13 @@ protected:
         f->show();
         EXPECT_TRUE(pv::test::EnterListed(f, "IdDocument", id)) << "the list shows " << id;
         return f;
+    }
+    // The screen `f` closed, a change refused before given up.
+    static void giveUp(TFFDocReturFurnizor* f)
+    {
+        ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // "Confirmat" ticked and "Salveaza" pressed, questions answered "Yes":
     // what the program said.
@@ -136,9 +139,9 @@ protected:
         press(f, "acSalveaza");
         return said.lines.join(QLatin1Char('|'));
     }
-    // A return of the kind made by its object (for the database's own
-    // checks, on rows changed underneath): the supplier and a number typed,
-    // the document picked when given.
+    // A return of the kind made by its object, as another user's session
+    // makes it (no screen of this session can): the supplier and a number
+    // set, the document picked when given.
     std::unique_ptr<TFBODocReturFurnizor> newReturn(const QString& kind, int pick = 0)
     {
         auto bo = make<TFBODocReturFurnizor>(kind);
@@ -152,13 +155,6 @@ protected:
         if (pick)
             EXPECT_TRUE(choose(*bo, pick));
         return bo;
-    }
-    // `quantity` of the first returnable entry added to it as a line.
-    static void addLine(TFBODocReturFurnizor& bo, double quantity)
-    {
-        bo.FilterStock(QString());
-        ASSERT_FALSE(bo.spStock()->isEmpty());
-        bo.AddStockLine(quantity);
     }
     int lineOf(int document)
     {
@@ -302,58 +298,59 @@ TEST_P(SupplierReturnTest, TheReturnInvoicesVatCodesAndRatesFollowEachOther)
 
 // The returned invoice locked and checked inside the save: a return of an
 // invoice cancelled meanwhile, or a line naming goods of another document,
-// is refused. The rows are changed underneath, as no screen can make them:
-// these are the database's own checks, so the documents are made by their
-// object.
+// is refused. Each return is typed and saved on its screen; its rows are
+// then changed underneath (as no screen can make them) and "Confirmat" on
+// the screen meets the database's own checks.
 TEST_P(SupplierReturnTest, TheDatabaseChecksWhatAReturnTakes)
 {
     const int bought = buy(10);
     const int other = buy(3);
-    auto bo = newReturn(ReturInvoice, bought);
-    addLine(*bo, 2);
-    bo->Save();
+    auto* f = typeReturn("acReturFacturaFurnizor", bought);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(pickQuantity(f, QStringLiteral("2")), QString());
+    ASSERT_EQ(saveOnScreen(f), QString());
+    const int first = qobject_cast<TFBODoc*>(f->BO)->CurrentIdDocument();
+    ASSERT_GT(first, 0);
     // The stored line claims an entry of the other invoice.
     const QVariant foreign = scalar(QStringLiteral("select min(IdElemTran) from _ElemTranzactie where IdDocument = %1").arg(other));
     programConnection().execute(QStringLiteral("update _ElemReturDocumentTranzactie set IdElemTranReturnat = %1 "
                                                "where IdElemDocument = %2")
                                     .arg(foreign.toString())
-                                    .arg(bo->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger()));
-    try {
-        confirm(*bo);
-        ADD_FAILURE() << "a return took goods of another document";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nu returneaza o intrare"))) << e.what();
-    }
+                                    .arg(lineOf(first)));
+    f = reenter(f, "acReturFacturaFurnizor", first);
+    ASSERT_NE(f, nullptr);
+    QString said = confirmOnScreen(f);
+    EXPECT_TRUE(said.contains(QStringLiteral("nu returneaza o intrare"))) << "a return took goods of another document: "
+                                                                           << said.toStdString();
     EXPECT_EQ(stock(), (QStringList{QStringLiteral("A 10.000"), QStringLiteral("A 3.000")}));
     // A work point that is not the supplier's.
-    auto elsewhere = newReturn(ReturInvoice, bought);
-    addLine(*elsewhere, 1);
-    elsewhere->Save();
+    giveUp(f);
+    f = typeReturn("acReturFacturaFurnizor", bought);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(pickQuantity(f, QStringLiteral("1")), QString());
+    ASSERT_EQ(saveOnScreen(f), QString());
+    const int elsewhere = qobject_cast<TFBODoc*>(f->BO)->CurrentIdDocument();
     programConnection().execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsFurnizor) values (9399, 'Alt furnizor', 1)"));
     programConnection().execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) "
                                                "values (9399, 9399, 'Alt punct', 1)"));
-    programConnection().execute(QStringLiteral("update _Document set IdPunctLucru = 9399 where IdDocument = %1")
-                                    .arg(elsewhere->CurrentIdDocument()));
-    auto reread = make<TFBODocReturFurnizor>(ReturInvoice);
-    reread->OpenDocument(elsewhere->CurrentIdSpatiu(), elsewhere->CurrentIdDocument());
-    reread->GoToDetail();
-    try {
-        confirm(*reread);
-        ADD_FAILURE() << "a return to a work point of another firm";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Punctul de lucru"))) << e.what();
-    }
+    programConnection().execute(QStringLiteral("update _Document set IdPunctLucru = 9399 where IdDocument = %1").arg(elsewhere));
+    f = reenter(f, "acReturFacturaFurnizor", elsewhere);
+    ASSERT_NE(f, nullptr);
+    said = confirmOnScreen(f);
+    EXPECT_TRUE(said.contains(QStringLiteral("Punctul de lucru"))) << "a return to a work point of another firm: "
+                                                                   << said.toStdString();
     // A return of an invoice cancelled meanwhile.
-    auto late = newReturn(ReturInvoice, other);
-    addLine(*late, 1);
+    giveUp(f);
+    f = typeReturn("acReturFacturaFurnizor", other);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(pickQuantity(f, QStringLiteral("1")), QString());
     programConnection().execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) "
-                                               "values (%1, 990401, %2)").arg(late->CurrentIdSpatiu()).arg(other));
-    try {
-        confirm(*late);
-        ADD_FAILURE() << "returned a cancelled invoice";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("a fost anulat"))) << e.what();
-    }
+                                               "values (%1, 990401, %2)")
+                                    .arg(qobject_cast<TFBODoc*>(f->BO)->CurrentIdSpatiu())
+                                    .arg(other));
+    said = confirmOnScreen(f);
+    EXPECT_TRUE(said.contains(QStringLiteral("a fost anulat"))) << "returned a cancelled invoice: " << said.toStdString();
+    EXPECT_EQ(stock(), (QStringList{QStringLiteral("A 10.000"), QStringLiteral("A 3.000")}));
 }
 
 // Deleting a return ("Stergere" on its screen) leaves none of its rows:
@@ -945,7 +942,8 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesTheInvoicesNonStockLineEditable)
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
     // Another session picked the transport too, before this return was
-    // confirmed; its return is saved unconfirmed and waits.
+    // confirmed; its return is saved unconfirmed and waits (made by its
+    // object: another user's session).
     auto late = newReturn(ReturInvoice, bought);
     late->FilterStock(QString());
     ds::DataSet* picked = late->spStock();

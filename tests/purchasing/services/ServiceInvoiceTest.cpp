@@ -93,7 +93,10 @@ protected:
         {
             ScopedModalHook sources([&](QDialog& d) { return choose ? choose(d, bo) : int(QDialog::Rejected); });
             pv::test::Pick(f, "lcbFurnizor", supplierName);
-            bo->Master()->post();
+            // The head stored with "Salveaza": the supplier's documents to
+            // take over are offered then.
+            if (choose)
+                pv::test::ClickAction(f, "acSalveaza");
         }
         return f;
     }
@@ -167,8 +170,10 @@ protected:
     std::string confirm(TFFFacturaIntrareServ* f, bool refusal = false)
     {
         auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+        // The line typed last left, as the user does before reading the
+        // invoice's total off the screen.
         if (bo->Detail()->state() != ds::DataSetState::Browse)
-            bo->Detail()->post();
+            pv::test::LeaveRow(f->DBGrid2());
         const QString total = bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asMoney().toPlainString();
         pv::test::Type(f, "edValDocument", total);
         QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
@@ -321,7 +326,7 @@ TEST_P(ServiceInvoiceTest, APostedLineTakesTheSuppliersCostCentresFromItsCodesOr
         auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
         addLine(f, service);
         ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QString::fromLatin1(c.price)));
-        bo->Detail()->post();
+        pv::test::LeaveRow(f->DBGrid2());
         confirm(f);
         const int document = bo->CurrentIdDocument();
         EXPECT_EQ(centreRows(document).join(QLatin1Char(';')).toStdString(), c.expected.join(QLatin1Char(';')).toStdString());
@@ -338,7 +343,7 @@ TEST_P(ServiceInvoiceTest, APostedLineTakesTheSuppliersCostCentresFromItsCodesOr
         for (int k = 0; k < 2; ++k) {
             addLine(f, service);
             ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), k, "PretDoc", QStringLiteral("50")));
-            bo->Detail()->post();
+            pv::test::LeaveRow(f->DBGrid2());
         }
         // The first line's first cost-centre row typed down to 1.00 in
         // "Centru cost", the last line clicked again.
@@ -377,7 +382,7 @@ TEST_P(ServiceInvoiceTest, APostedLineTakesTheSuppliersCostCentresFromItsCodesOr
     auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
     addLine(f, service);
     ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("0")));
-    bo->Detail()->post();
+    pv::test::LeaveRow(f->DBGrid2());
     ds::DataSet all;
     all.cloneCursor(*bo->DetailXCentruCost(), true, false);
     EXPECT_EQ(all.recordCount(), 0);
@@ -863,7 +868,7 @@ TEST_P(ServiceInvoiceTest, AZeroPriceAndMissingCostCentresAreAskedAboutOnAServic
         }
         auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
         if (bo->Detail()->state() != ds::DataSetState::Browse)
-            bo->Detail()->post();
+            pv::test::LeaveRow(f->DBGrid2());
         pv::test::Type(f, "edValDocument", bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asMoney().toPlainString());
         // What the save shows the user: nothing but the question.
         QStringList errors;

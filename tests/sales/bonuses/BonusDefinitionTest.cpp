@@ -12,9 +12,11 @@
 #include "sales/bonuses/BODefinireBonusuri.h"
 #include "sales/bonuses/FDefinireBonusuri.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/MenuInput.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
+using pv::test::ClickAction;
 using pv::test::Pick;
 using pv::test::Type;
 
@@ -52,12 +54,8 @@ protected:
         f->show();
         return f;
     }
-    static void pickDate(QWidget* f, const char* name, const QDate& day)
-    {
-        auto* e = pv::test::Control<wdg::DBDateEdit>(f, name);
-        ASSERT_NE(e, nullptr) << name;
-        e->setValue(day);
-    }
+    // The date typed into its box, Enter.
+    static void pickDate(QWidget* f, const char* name, const QDate& day) { pv::test::PickDate(f, name, day); }
     QString product()
     {
         return scalar(QStringLiteral("select min(Nume) from _Produs where IsActiv = 1")).toString();
@@ -91,7 +89,7 @@ TEST_P(BonusDefinitionTest, ADefinitionNeedsAProductOrCategoryAPercentAndAPeriod
     for (const Case& c : cases) {
         const QString text = QStringLiteral("Definitie %1").arg(++n);
         SCOPED_TRACE(text.toStdString() + " " + c.error);
-        f->acNewMaster()->trigger();
+        ClickAction(f, "acNewMaster");
         if (c.product)
             Pick(f, "cbProdus", product());
         if (*c.percent)
@@ -102,19 +100,19 @@ TEST_P(BonusDefinitionTest, ADefinitionNeedsAProductOrCategoryAPercentAndAPeriod
             pickDate(f, "edDataSfarsit", c.to);
         Type(f, "edDescriere", text);
         said.clear();
-        f->acSalveaza()->trigger();
+        ClickAction(f, "acSalveaza");
         const int stored =
             scalar(QStringLiteral("select count(*) from _DefinireBonus where Descriere = '%1'").arg(text)).toInt();
         if (*c.error) {
             EXPECT_TRUE(said.contains(QLatin1String(c.error))) << said.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(stored, 0);
-            f->BOMD()->CancelChangesWithoutQuestion();
+            ClickAction(f, "acAnuleaza"); // the question answered Yes
         } else {
             EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(stored, 1);
         }
         if (f->InDetailView)
-            f->acMasterDetail()->trigger();
+            ClickAction(f, "acMasterDetail");
     }
 }
 
@@ -122,7 +120,7 @@ TEST_P(BonusDefinitionTest, ProductAndCategoryExcludeEachOtherAndPersonsAreListe
 {
     TFFDefinireBonusuri* f = open();
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acNewMaster");
     Pick(f, "cbProdus", product());
     Pick(f, "cbCategorie", QStringLiteral("Categoria bonus"));
     ds::DataSet* m = f->dsMaster()->dataSet();
@@ -136,10 +134,11 @@ TEST_P(BonusDefinitionTest, ProductAndCategoryExcludeEachOtherAndPersonsAreListe
     pickDate(f, "edDataInceput", QDate(2025, 1, 1));
     pickDate(f, "edDataSfarsit", QDate(2025, 12, 31));
     Type(f, "edDescriere", QStringLiteral("Toate persoanele"));
-    f->acAddAll()->trigger();
-    f->acAddAll()->trigger();
+    // "Adauga toate persoanele" in the persons' right-click menu, twice.
+    for (int twice = 0; twice < 2; ++twice)
+        pv::test::ChooseInPopup(f->DBGrid2()->viewport(), QPoint(10, 10), QStringLiteral("Adauga toate persoanele"));
     said.clear();
-    f->acSalveaza()->trigger();
+    ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
     const int persons = scalar(QStringLiteral("select count(*) from _Persoana")).toInt();
     ASSERT_GT(persons, 0);
@@ -150,8 +149,8 @@ TEST_P(BonusDefinitionTest, ProductAndCategoryExcludeEachOtherAndPersonsAreListe
 
     // "Stergere" takes the definition and its persons away at the save.
     said.clear();
-    f->acDeleteMaster()->trigger();
-    f->acSalveaza()->trigger();
+    ClickAction(f, "acDeleteMaster");
+    ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DefinireBonus where Descriere = 'Toate persoanele'")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DefinireBonusXPersoana X where not exists (select 1 from "

@@ -17,9 +17,11 @@
 #include "sales/bonuses/BonusGroupTree.h"
 #include "sales/bonuses/FAcordareBonus.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/MenuInput.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
+using pv::test::ClickAction;
 using pv::test::Click;
 using pv::test::Right;
 using pv::test::Type;
@@ -130,12 +132,8 @@ protected:
         f->show();
         return f;
     }
-    static void pickDate(QWidget* f, const char* name, const QDate& day)
-    {
-        auto* e = pv::test::Control<wdg::DBDateEdit>(f, name);
-        ASSERT_NE(e, nullptr) << name;
-        e->setValue(day);
-    }
+    // The date typed into its box, Enter.
+    static void pickDate(QWidget* f, const char* name, const QDate& day) { pv::test::PickDate(f, name, day); }
     // One text, so that a difference shows as text.
     std::string storedLines(const QString& list) { return linesOf(list).join(QLatin1Char('\n')).toStdString(); }
     QStringList linesOf(const QString& list)
@@ -158,12 +156,12 @@ TEST_P(BonusListTest, TheBonusesOfAPeriodAreWorkedFromTheInvoicesAndCollections)
     rawRows();
     TFFAcordareBonus* f = open();
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acNewMaster");
     pickDate(f, "edDataInceput", QDate(2025, 3, 1));
     pickDate(f, "edDataSfarsit", QDate(2025, 3, 31));
     Type(f, "edDescriere", QStringLiteral("Martie"));
     Click(f, "btnCalculBonus");
-    f->acSalveaza()->trigger();
+    ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
 
     // Agent Unu, on invoicing: (333.33 - 100) x 10 % = 23.333.
@@ -187,9 +185,8 @@ TEST_P(BonusListTest, TheBonusesOfAPeriodAreWorkedFromTheInvoicesAndCollections)
         return out;
     };
     EXPECT_EQ(groupTexts(), (QStringList{QStringLiteral("Agent Doi|Total bonus: 1.33|1"), QStringLiteral("Agent Unu|Total bonus: 23.33|1")}));
-    QAction* expandAll = f->findChild<QAction*>(QStringLiteral("acExpandeazaTot"));
-    ASSERT_NE(expandAll, nullptr);
-    expandAll->trigger();
+    // "Expandeaza tot" in the groups' right-click menu.
+    pv::test::ChooseInPopup(groups->viewport(), QPoint(10, 10), QStringLiteral("Expandeaza tot"));
     EXPECT_EQ(groupTexts(),
               (QStringList{QStringLiteral("Agent Doi|Total bonus: 1.33|1|open"), QStringLiteral("Agent Unu|Total bonus: 23.33|1|open")}));
     ASSERT_EQ(groups->topLevelItemCount(), 2);
@@ -197,10 +194,11 @@ TEST_P(BonusListTest, TheBonusesOfAPeriodAreWorkedFromTheInvoicesAndCollections)
 
     // A percent typed on a line: (333.33 - 100) x 20 % = 46.666.
     ds::DataSet* d = f->dsDetail()->dataSet();
-    ASSERT_TRUE(d->locate(QStringLiteral("Persoana"), QStringLiteral("Agent Unu")));
-    TypeInCell(f->DBGrid2(), d->recNo() - 1, "Procent", QStringLiteral("20"));
+    const int agent = pv::test::ShownRowOf(f->DBGrid2(), "Persoana", QStringLiteral("Agent Unu"));
+    ASSERT_GE(agent, 0);
+    TypeInCell(f->DBGrid2(), agent, "Procent", QStringLiteral("20"));
     f->ActionList1Update();  // as the form's idle update does
-    f->acSalveaza()->trigger();
+    ClickAction(f, "acSalveaza");
     EXPECT_EQ(groupTexts().value(1), QStringLiteral("Agent Unu|Total bonus: 46.67|1|open")) << "the group follows the line";
     const std::string edited = QStringList{QStringLiteral("Agent Doi|F99506|Bonus Z|666639|399983|500|13333|Bonus agent nou|La incasare|incasat"),
                                            QStringLiteral("Agent Unu|F99501|Bonus X|3333300|1000000|2000|466660|Bonus vanzari|La facturare|")}
@@ -216,11 +214,15 @@ TEST_P(BonusListTest, TheBonusesOfAPeriodAreWorkedFromTheInvoicesAndCollections)
     EXPECT_EQ(d->recordCount(), 2);
     answer = MessageButton::Yes;
     Click(f, "btnCalculBonus");
-    f->BOMD()->CancelChangesWithoutQuestion();
+    const QVariant list = f->BOMD()->Master()->fieldByName(QStringLiteral("IdAcordareBonus"))->value();
+    ClickAction(f, "acAnuleaza"); // its question answered Yes
+    // The list opened again from the list's row.
+    if (!f->InDetailView)
+        ASSERT_TRUE(pv::test::DoubleClickRow(f->DBGrid1(), "IdAcordareBonus", list));
     EXPECT_EQ(storedLines(QStringLiteral("Martie")), edited);
     // Saved, the recalculation gives back the definitions' percent.
     Click(f, "btnCalculBonus");
-    f->acSalveaza()->trigger();
+    ClickAction(f, "acSalveaza");
     EXPECT_EQ(storedLines(QStringLiteral("Martie")), expected);
 }
 
@@ -237,12 +239,12 @@ TEST_P(BonusListTest, ALineOfTwoDefinitionsAndTwoCollectionsEarnsEachBonus)
     collection(99501, 99704, "2025-03-25", "200");
     TFFAcordareBonus* f = open();
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acNewMaster");
     pickDate(f, "edDataInceput", QDate(2025, 3, 1));
     pickDate(f, "edDataSfarsit", QDate(2025, 3, 31));
     Type(f, "edDescriere", QStringLiteral("Martie dublu"));
     Click(f, "btnCalculBonus");
-    f->acSalveaza()->trigger();
+    ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
     // On invoicing as before; on collection 333.33 x 100 / 500 = 66.666
     // at a cost of 20, (66.666 - 20) x 5 % = 2.3333, and 333.33 x 200 /
@@ -273,9 +275,11 @@ TEST_P(BonusListTest, AConfirmedListIsUndoneOrDeletedOnlyWithTheConfirmingRight)
     ds::DataSet* m = f->dsMaster()->dataSet();
     if (!m->isActive())
         m->open();
-    ASSERT_TRUE(m->locate(QStringLiteral("Descriere"), demo));
-    f->acDeconfirmare()->trigger();
-    f->acStergere()->trigger();
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Descriere", demo));
+    ClickAction(f, "acDeconfirmare");
+    ClickAction(f, "acStergere");
     EXPECT_EQ(said, (QStringList{QStringLiteral("Nu aveti dreptul sa deconfirmati lista de bonusare!"),
                                  QStringLiteral("Nu aveti dreptul sa stergeti o lista de bonusare confirmata!")}));
     EXPECT_EQ(rows(QStringLiteral("select A.IsConfirmat, count(L.IdAcordareBonusDetail) from _AcordareBonus A left join "
@@ -290,12 +294,14 @@ TEST_P(BonusListTest, AConfirmedListIsUndoneOrDeletedOnlyWithTheConfirmingRight)
     m = f->dsMaster()->dataSet();
     if (!m->isActive())
         m->open();
-    ASSERT_TRUE(m->locate(QStringLiteral("Descriere"), demo));
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Descriere", demo));
     said.clear();
-    f->acDeconfirmare()->trigger();
+    ClickAction(f, "acDeconfirmare");
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _AcordareBonus where Descriere = 'Bonus luna curenta'")).toInt(), 0);
-    ASSERT_TRUE(m->locate(QStringLiteral("Descriere"), demo));
-    f->acStergere()->trigger();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Descriere", demo));
+    ClickAction(f, "acStergere");
     EXPECT_EQ(said, (QStringList{QStringLiteral("Doriti deconfirmarea documentului ?"),
                                  QStringLiteral("Doriti stergerea definitiva a documentului?"),
                                  QStringLiteral("Documentul s-a sters cu succes!")}));

@@ -144,6 +144,7 @@ TEST_P(ReturnCancellationTest, AnAllocatedCreditHoldsTheReturnAndEachCancellatio
               QStringLiteral("Creditul returului a fost alocat; returul nu se poate anula!"));
 
     // Each cancellation kind has a type of its own and takes only its own.
+    // In code: a rule table of the kinds (one of them a purchase screen's).
     struct Kind {
         const char* kind;
         int own, cancels;

@@ -35,6 +35,7 @@
 #include "shell/MainForm.h"
 #include "tests/sales/services/ServiceFixture.h"
 #include "tests/support/OpenedDocuments.h"
+#include "tests/support/MenuInput.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -130,12 +131,26 @@ protected:
         }
         return f;
     }
-    static void press(TFFMasterDetail* f, const char* action)
+    // The screen's button of `action`, clicked.
+    static void press(TFFMasterDetail* f, const char* action) { ClickAction(f, action); }
+    // The contract opened from the list: its number's cell double clicked
+    // (the row's first cell is its tick box).
+    static bool openContract(TFFContractClient* f, int id)
     {
-        f->ActionList1Update();
-        QAction* a = f->FindAction(QString::fromLatin1(action));
-        ASSERT_NE(a, nullptr) << action;
-        a->trigger();
+        wdg::DBGrid* list = f->DBGrid1();
+        const int row = ShownRowOf(list, "IdContract", id);
+        const int column = list->columns().indexOf(QStringLiteral("Numar"));
+        EXPECT_GE(row, 0) << "contract " << id << " is not listed";
+        if (row < 0 || column < 0)
+            return false;
+        DoubleClickCell(list, row, column);
+        return f->InDetailView;
+    }
+    // The list's right-click menu, `item` chosen in it.
+    static void chooseInList(TFFMasterDetail* f, const char* item)
+    {
+        wdg::DBGrid* list = f->DBGrid1();
+        ChooseInPopup(list->viewport(), InsideRow(list, qMax(0, list->currentIndex().row())), QString::fromLatin1(item));
     }
 };
 
@@ -154,14 +169,16 @@ TEST_P(ContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFailingOneI
     });
     int dates = 0;
     ScopedModalHook date([&](QDialog& d) {
-        if (!qobject_cast<TFFPickDate*>(&d))
+        auto* calendar = qobject_cast<TFFPickDate*>(&d);
+        if (!calendar)
             return int(QDialog::Rejected);
         ++dates;
-        return int(QDialog::Accepted);
+        QTest::mouseClick(calendar->btnOK, Qt::LeftButton); // today's date, "OK"
+        return d.result();
     });
     const auto before = mainForm().ChildWindows();
-    press(f, "acCheckAll");
-    press(f, "acGenereazaFacturi");
+    chooseInList(f, "Check all");
+    chooseInList(f, "Genereaza Facturi");
     EXPECT_EQ(dates, 1);
     ASSERT_FALSE(said.isEmpty());
     EXPECT_EQ(said.first(), QStringLiteral("Doriti sa generati 3 facturi din contractele selectate?"));
@@ -212,9 +229,7 @@ TEST_P(ContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFailingOneI
     programConnection().execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, IdContractClient, IdSpatiuContractClient) "
                                                "values (2, 94190, 94101, 2)"));
     auto* contracts = f->Contract();
-    ASSERT_TRUE(contracts->Master()->locate(QStringLiteral("IdContract"), 94101));
-    f->ActionList1Update();
-    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(openContract(f, 94101));
     ASSERT_TRUE(f->InDetailView);
     ds::DataSet* ofContract = contracts->qFacturi();
     ASSERT_TRUE(ofContract->isActive());
@@ -223,11 +238,11 @@ TEST_P(ContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFailingOneI
         numbers << ofContract->fieldByName(QStringLiteral("IdSpatiu"))->asString();
     EXPECT_EQ(numbers, QStringList{QStringLiteral("1")});
     f->ActionList1Update();
-    f->acMasterDetail()->trigger();
+    ClickAction(f, "acMasterDetail");
 
     // Generated again at the same date: each contract refuses a second invoice.
     said.clear();
-    press(f, "acGenereazaFacturi");
+    chooseInList(f, "Genereaza Facturi");
     EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("C-1: Contractul C-1 are deja o factura"))) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaOut where IdContractClient >= 94101 and IdSpatiu = 1")).toInt(), 2);
 }
@@ -245,12 +260,11 @@ TEST_P(ContractTest, AContractsLinesAreValuedWithBothDiscountsAndEndedLinesLeftO
         said << m.text;
         return MessageButton::No;
     });
-    f->acNewMasterExecute();
-    f->ActionList1Update();
+    ClickAction(f, "acNewMaster");
     Type(f, "edNumar", QStringLiteral("C-9"));
     Pick(f, "lcbPartener", QStringLiteral("Beneficiar"));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SrvPoint) << "its one work point";
-    bo->Master()->fieldByName(QStringLiteral("StartDate"))->setValue(today());
+    PickDate(f, "edStartDate", today().date());
     Type(f, "edProcDiscFact", QStringLiteral("10"));
     auto addService = [&](const QString& name) {
         ScopedModalHook hook([&](QDialog& d) {
@@ -258,12 +272,10 @@ TEST_P(ContractTest, AContractsLinesAreValuedWithBothDiscountsAndEndedLinesLeftO
             if (!picker)
                 return int(QDialog::Rejected);
             pv::test::TypeInto(picker->edFiltrare1, name);
-            picker->FilterChanged(picker->edFiltrare1);
             picker->btnAdauga->click();
             return int(QDialog::Accepted);
         });
-        f->ActionList1Update();
-        f->acAddDetailExecute();
+        ClickAction(f, "acAddDetail");
     };
     wdg::DBGrid* grid = f->DBGrid2();
     addService(QStringLiteral("Consultanta"));
@@ -302,7 +314,7 @@ TEST_P(ContractTest, ALevelsCostCentreIsChosenInItsTreeAndATypedLetterStartsTheS
     auto* f = openContracts();
     ASSERT_NE(f, nullptr);
     auto* bo = f->Contract();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdContract"), 94105));
+    ASSERT_TRUE(openContract(f, 94105));
     QStringList shown;
     QString search;
     ScopedModalHook hook([&](QDialog& d) {
@@ -335,7 +347,7 @@ TEST_P(ContractTest, ALevelsCostCentreIsChosenInItsTreeAndATypedLetterStartsTheS
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger(), 94212);
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("CentruCost1"))->asString(), QStringLiteral("Nord-Est"));
     // The button starts on the name the level has.
-    press(f, "acCentruCost1");
+    Click(f, "btnCentruCost1");
     EXPECT_EQ(search, QStringLiteral("Nord-Est"));
     press(f, "acSalveaza");
     EXPECT_EQ(scalar(QStringLiteral("select IdCentruCost1 from _ContractPartenerXCentruCost where IdContractPartener = 94105")).toInt(), 94212);
@@ -387,7 +399,7 @@ TEST_P(ContractTest, WithNothingTickedNothingIsAsked)
         ++dialogs;
         return int(QDialog::Accepted);
     });
-    press(f, "acGenereazaFacturi");
+    chooseInList(f, "Genereaza Facturi");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaOut where IdContractClient >= 94101")).toInt(), 0);
@@ -425,9 +437,7 @@ TEST_P(ContractTest, TheContractDocumentIsFilledFromItsTemplateAndItsParameterFi
     auto* f = openContracts();
     ASSERT_NE(f, nullptr);
     auto* bo = f->Contract();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdContract"), 94101));
-    f->ActionList1Update();
-    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(openContract(f, 94101));
     ASSERT_TRUE(f->InDetailView);
     QStringList said;
     ScopedMessageHook answers([&](const MessageRequest& m) {
@@ -437,11 +447,11 @@ TEST_P(ContractTest, TheContractDocumentIsFilledFromItsTemplateAndItsParameterFi
     const QString temp = QDir(cur.path()).filePath(QStringLiteral("Temp"));
     // No title chosen; a title without a template: refused before anything
     // is written (not even the Temp folder).
-    press(f, "asTiparire");
+    Click(f, "btnTiparire");
     EXPECT_TRUE(said.contains(QStringLiteral("Trebuie sa selectati tipul de raport dorit"))) << said.join(QLatin1Char('\n')).toStdString();
     Pick(f, "cbModelRaport", QStringLiteral("Alt model"));
     said.clear();
-    press(f, "asTiparire");
+    Click(f, "btnTiparire");
     EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("nu are sablon"))) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(QFileInfo::exists(temp));
 
@@ -449,7 +459,7 @@ TEST_P(ContractTest, TheContractDocumentIsFilledFromItsTemplateAndItsParameterFi
     // written whole, the template filled and handed to the desktop.
     Pick(f, "cbModelRaport", title);
     said.clear();
-    press(f, "asTiparire");
+    Click(f, "btnTiparire");
     ASSERT_EQ(opened.size(), 1) << said.join(QLatin1Char('\n')).toStdString();
     QFile ini(QDir(temp).filePath(QStringLiteral("DocumentParam.ini")));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
@@ -478,7 +488,7 @@ TEST_P(ContractTest, TheContractDocumentIsFilledFromItsTemplateAndItsParameterFi
     // parameter file stays as it was.
     programConnection().execute(QStringLiteral("delete from _ContractPartener where IdContract = 94101"));
     said.clear();
-    press(f, "asTiparire");
+    Click(f, "btnTiparire");
     EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("Contractul 94101 nu exista"))) << said.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLatin1(ini.readAll()), params);
@@ -513,16 +523,14 @@ TEST_P(ContractTest, TheShippedLicenceTemplateIsFilledWhole)
     } restore{saved};
     auto* f = openContracts();
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(f->Contract()->Master()->locate(QStringLiteral("IdContract"), 94101));
-    f->ActionList1Update();
-    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(openContract(f, 94101));
     QStringList said;
     ScopedMessageHook answers([&](const MessageRequest& m) {
         said << m.text;
         return MessageButton::Ok;
     });
     Pick(f, "cbModelRaport", title);
-    press(f, "asTiparire");
+    Click(f, "btnTiparire");
     ASSERT_EQ(opened.size(), 1) << said.join(QLatin1Char('\n')).toStdString();
     QFile ini(QDir(cur.path()).filePath(QStringLiteral("Temp/DocumentParam.ini")));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
@@ -552,10 +560,8 @@ TEST_P(ContractTest, ALinesCostCentreRowsAreCorrectedAndDeletedWithTheContract)
     auto* f = openContracts();
     ASSERT_NE(f, nullptr);
     auto* bo = f->Contract();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdContract"), 94101));
-    f->ActionList1Update();
-    f->acMasterDetail()->trigger();
-    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdElemContract"), 941011));
+    ASSERT_TRUE(openContract(f, 94101));
+    ASSERT_TRUE(ClickRow(f->DBGrid2(), "IdElemContract", 941011));
     auto* grid = pv::test::Control<wdg::DBGrid>(f, "grdCentreCostLinie");
     ASSERT_NE(grid, nullptr);
     ds::DataSet* rows = grid->dataSource()->dataSet();
@@ -586,7 +592,7 @@ TEST_P(ContractTest, ALinesCostCentreRowsAreCorrectedAndDeletedWithTheContract)
     EXPECT_EQ(rows->state(), ds::DataSetState::Browse);
     EXPECT_EQ(rows->recordCount(), 1);
     // The second line shows its own row.
-    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdElemContract"), 941012));
+    ASSERT_TRUE(ClickRow(f->DBGrid2(), "IdElemContract", 941012));
     ASSERT_EQ(rows->recordCount(), 1);
     EXPECT_EQ(shown(), QStringLiteral("5.00/5.00"));
     press(f, "acSalveaza");
@@ -609,7 +615,7 @@ TEST_P(ContractTest, ALetterTypedIntoPartenerOpensTheClientPickerOnIt)
     auto* f = openContracts();
     ASSERT_NE(f, nullptr);
     auto* bo = f->Contract();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdContract"), 94106));
+    ASSERT_TRUE(openContract(f, 94106));
     const int other = scalar(QStringLiteral("select min(IdFirma) from _Firma where IsClient = 1 and IsActiv = 1 and IdFirma <> %1 "
                                             "and upper(Nume) like 'B%'")
                                  .arg(SrvClient))
@@ -647,7 +653,7 @@ TEST_P(ContractTest, ALetterTypedIntoPartenerOpensTheClientPickerOnIt)
               scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(other)).toString());
     EXPECT_NE(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SrvPoint) << "the work point follows";
     EXPECT_FALSE(bo->Component<ds::DataSet>(QStringLiteral("Client"))->filtered()) << "the list is whole again";
-    press(f, "acAlegeClient");
+    Click(f, "btnAlegeClient");
     EXPECT_EQ(opened, 2);
     EXPECT_TRUE(filter.isEmpty());
     press(f, "acSalveaza");
@@ -663,9 +669,7 @@ TEST_P(ContractTest, AttachmentsAreShownAndReplacedFromTheirOwnCells)
     auto* f = openContracts();
     ASSERT_NE(f, nullptr);
     auto* bo = f->Contract();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdContract"), 94107));
-    f->ActionList1Update();
-    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(openContract(f, 94107));
     ASSERT_TRUE(f->InDetailView);
     QTemporaryDir scans;
     const auto write = [&](const QString& name, const QByteArray& content) {

@@ -16,6 +16,8 @@
 #include "framework/data/QivError.h"
 #include "framework/forms/FLookUpFormMasterDetail.h"
 #include "framework/forms/PickDate.h"
+#include "tests/support/CsvImportInput.h"
+#include "tests/support/MenuInput.h"
 #include "tests/support/UserInput.h"
 #include <QTest>
 #include "tests/sales/invoices/InvoiceFixture.h"
@@ -25,7 +27,32 @@ using namespace pv::test;
 
 namespace {
 
-using InvoiceDocumentsTest = InvoiceFixture;
+class InvoiceDocumentsTest : public InvoiceFixture {
+protected:
+    // The file of `text` imported with the main window's "Import CSV" over
+    // the client invoices' screen, no line of it refused by the file's own
+    // check; returns what the screens said (the import's refusal among it).
+    QString importOnScreen(const QString& text)
+    {
+        if (!m_screen)
+            m_screen = openInvoices();
+        EXPECT_NE(m_screen, nullptr);
+        const QString path = m_files.filePath(QStringLiteral("facturi%1.csv").arg(++m_fileCount));
+        {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8());
+        }
+        const CsvImportRun run = ImportCsvFile(mainForm(), path);
+        EXPECT_EQ(run.refused, QString()) << "no line of the file refused";
+        return run.said.join(QLatin1Char('\n'));
+    }
+
+private:
+    TFFFacturaIesireAlte* m_screen = nullptr;
+    QTemporaryDir m_files;
+    int m_fileCount = 0;
+};
 
 TEST_P(InvoiceDocumentsTest, AProformaGivesOneInvoiceOnceAndIsNeitherPostedNorHoldingStock)
 {
@@ -43,7 +70,14 @@ TEST_P(InvoiceDocumentsTest, AProformaGivesOneInvoiceOnceAndIsNeitherPostedNorHo
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdDocument = %1").arg(id)).toInt(), 0)
         << "a saved offer holds no stock";
     // "Genereaza factura" on an offer not confirmed yet makes nothing.
-    ScopedModalHook date([](QDialog& d) { return int(qobject_cast<TFFPickDate*>(&d) ? QDialog::Accepted : QDialog::Rejected); });
+    // The calendar's day (today) taken with "OK".
+    ScopedModalHook date([](QDialog& d) {
+        auto* calendar = qobject_cast<TFFPickDate*>(&d);
+        if (!calendar)
+            return int(QDialog::Rejected);
+        QTest::mouseClick(calendar->btnOK, Qt::LeftButton);
+        return d.result();
+    });
     {
         Answering yes(MessageButton::Yes);
         if (ChooseInActions(f, QStringLiteral("Genereaza factura")))
@@ -196,23 +230,31 @@ TEST_P(InvoiceDocumentsTest, ADeliveryNoteAndTheInvoiceMadeFromItMoveGoodsAndDeb
     EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 8.000")});
     EXPECT_EQ(balance(QStringLiteral("411")), clients) << "the note alone owes nothing";
 
-    // Choosing the client offers the open note; the user takes it.
+    // Choosing the client on the invoice's screen offers the open note;
+    // the user takes it (OK).
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* invoice = invoiceOf(f);
     QStringList offered;
-    std::unique_ptr<TFBOFacturaIesireAlte> invoice;
-    {
-        ScopedModalHook hook([&](QDialog& dialog) {
-            offered << dialog.windowTitle();
-            return int(QDialog::Accepted);
-        });
-        invoice = newDocument();
-    }
+    newInvoiceFor(f, QStringLiteral("Client Facturi"), &offered, true);
     EXPECT_EQ(offered, QStringList{QStringLiteral("Alegeti avizul dorit")});
     ASSERT_EQ(invoice->Detail()->recordCount(), 1);
-    // Another invoice taking the same note behind the picker's back is
-    // refused when it is saved.
-    auto second = newDocument();
+    // Another user's invoice taking the same note behind the picker's back
+    // (in code: another session) is refused when it is saved.
+    std::unique_ptr<TFBOFacturaIesireAlte> second;
+    {
+        ScopedModalHook none([](QDialog&) { return int(QDialog::Rejected); });
+        second = newDocument();
+    }
     second->TakeSourceDocument(note->CurrentIdSpatiu(), note->CurrentIdDocument());
-    confirm(*invoice);
+    // The invoice confirmed by its box, saved.
+    {
+        Answering said(MessageButton::No);
+        Tick(f->chkConfirmat());
+        ClickAction(f, "acSalveaza");
+        EXPECT_TRUE(said.shown.isEmpty()) << said.shown.join(u'\n').toStdString();
+    }
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(invoice->CurrentIdDocument())).toInt(), 1);
     EXPECT_THROW(second->Save(), std::exception);
     EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 8.000")}) << "the goods went out with the note";
     EXPECT_EQ(balance(QStringLiteral("411")) - clients, Money::fromDouble(23.80));
@@ -226,16 +268,24 @@ TEST_P(InvoiceDocumentsTest, ADeliveryNoteAndTheInvoiceMadeFromItMoveGoodsAndDeb
 TEST_P(InvoiceDocumentsTest, CopiesOrdersAndTemplatesAreNewDocumentsOfTheirOwn)
 {
     receive({{InvProduct, 10, 4}});
-    auto bo = newDocument();
-    pick(*bo, InvProduct, 2);
-    bo->Save();
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* bo = invoiceOf(f);
+    Answering said(MessageButton::No);
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    addLine(f, InvProduct, QStringLiteral("2"));
+    ClickAction(f, "acSalveaza");
+    ASSERT_TRUE(said.shown.isEmpty()) << said.shown.join(u'\n').toStdString();
+    const int original = bo->CurrentIdDocument();
+    ASSERT_NE(original, 0);
+    // "Generare comanda din factura" on an unconfirmed invoice: refused.
     {
         Answering ok(MessageButton::Ok);
-        EXPECT_THROW(bo->GenerateOrderFromInvoice(), std::exception) << "an unconfirmed invoice";
+        ChooseInActions(f, QStringLiteral("Generare comanda din factura"));
+        EXPECT_FALSE(ok.shown.isEmpty()) << "an unconfirmed invoice";
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -2026700")).toInt(), 0);
     // "Creeaza macheta": the name typed into the new template's cell, "OK".
-    int templ = 0;
     {
         ScopedModalHook name([](QDialog& dialog) {
             auto* d = qobject_cast<TFFLookUpFormMasterDetail*>(&dialog);
@@ -246,29 +296,50 @@ TEST_P(InvoiceDocumentsTest, CopiesOrdersAndTemplatesAreNewDocumentsOfTheirOwn)
             QTest::mouseClick(d->btnOK, Qt::LeftButton);
             return dialog.result();
         });
-        templ = bo->CreateTemplate();
+        ChooseInActions(f, QStringLiteral("Creeaza macheta"));
     }
-    ASSERT_NE(templ, 0);
+    const int templ = scalar(QStringLiteral("select max(IdMachetaDoc) from _MachetaDocument where Denumire = 'Cafea lunara'")).toInt();
+    ASSERT_NE(templ, 0) << said.shown.join(u'\n').toStdString();
     EXPECT_EQ(text(QStringLiteral("select M.IdTipDocument, E.IdProdus, E.CantDoc from _MachetaDocument M inner join "
                                   "_ElemMachetaDocument E on E.IdMachetaDoc = M.IdMachetaDoc where M.IdMachetaDoc = %1")
                        .arg(templ)),
               QStringList{QStringLiteral("-120002|9301|2")});
-    const int original = bo->CurrentIdDocument();
-    int copy = 0;
+    // "Creeaza factura similara" in the list's right-click menu on the
+    // invoice's row.
+    if (f->InDetailView)
+        ClickAction(f, "acMasterDetail");
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocument", original));
     {
         Answering yes(MessageButton::Yes);
-        copy = bo->CloneInvoice();
+        ChooseInPopup(f->DBGrid1()->viewport(), InsideRow(f->DBGrid1(), f->DBGrid1()->currentIndex().row()),
+                      QStringLiteral("Creeaza factura similara"));
     }
-    ASSERT_NE(copy, 0);
+    const int copy = bo->CurrentIdDocument();
+    ASSERT_NE(copy, original);
     EXPECT_EQ(bo->Master()->recordCount(), 1) << "the list shows the copy alone";
-    EXPECT_EQ(bo->CurrentIdDocument(), copy);
     EXPECT_EQ(text(QStringLiteral("select IdProdus, CantDoc from _ElemDocument where IdDocument = %1").arg(copy)),
               text(QStringLiteral("select IdProdus, CantDoc from _ElemDocument where IdDocument = %1").arg(original)));
 
-    auto other = newDocument();
-    other->ApplyTemplate(templ);
-    ASSERT_EQ(other->Detail()->recordCount(), 1);
-    EXPECT_EQ(other->Detail()->fieldByName(QStringLiteral("PretCuDisc"))->asMoney(), Money::fromInt(10));
+    // A new invoice, "Alege macheta": the template's row clicked, "Adauga".
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    bool listed = false;
+    {
+        ScopedModalHook pick([&](QDialog& dialog) {
+            auto* d = qobject_cast<TFFLookUpFormMasterDetail*>(&dialog);
+            if (!d)
+                return int(QDialog::Rejected);
+            dialog.show();
+            listed = ClickRow(d->DBGridFactura, "IdMachetaDoc", templ);
+            if (listed)
+                QTest::mouseClick(d->btnOK, Qt::LeftButton);
+            dialog.hide();
+            return dialog.result();
+        });
+        ChooseInActions(f, QStringLiteral("Alege macheta"));
+    }
+    EXPECT_TRUE(listed) << "the template is offered";
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PretCuDisc"))->asMoney(), Money::fromInt(10));
 }
 
 // The file's documents interleave; every line of a document repeats its
@@ -281,17 +352,7 @@ const char* InvoiceCsv =
 
 TEST_P(InvoiceDocumentsTest, TheCsvImportWritesEveryInvoiceOfTheFileOrNone)
 {
-    auto bo = make(QStringLiteral("TFBOFacturaIesireAlte"));
-    auto import = [&](const QString& text) {
-        TCsvImportData data;
-        data.Prepare(bo->GetImportFields());
-        const QList<TCsvRecord> records = ReadCsvRecords(text);
-        const QStringList header = records.first().Values;
-        data.Process(records.mid(1), [&](const QString& field) { return int(header.indexOf(field)); });
-        EXPECT_TRUE(data.Errors().isEmpty());
-        bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
-    };
-    import(QString::fromLatin1(InvoiceCsv));
+    EXPECT_EQ(importOnScreen(QString::fromLatin1(InvoiceCsv)), QString());
     EXPECT_EQ(text(QStringLiteral("select D.NumarDocument, P.CodProdus, ED.CantDoc, ED.PretDoc, ED.Descriere, F.BazaImpozitare "
                                   "from _Document D inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
                                   "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
@@ -319,25 +380,22 @@ TEST_P(InvoiceDocumentsTest, TheCsvImportWritesEveryInvoiceOfTheFileOrNone)
     const int before = scalar(QStringLiteral("select count(*) from _Document")).toInt();
     // A later document names a product that does not exist: nothing of the
     // file is written, and the refusal names the invoice and the product.
-    try {
-        import(QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar\n"
-                              "05/03/2026,F-3,Client Facturi SRL,RO9301,CF1,1,10\n"
-                              "05/03/2026,F-4,Client Facturi SRL,RO9301,Nu exista,1,10\n"));
-        ADD_FAILURE() << "the import was accepted";
-    } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what());
-        EXPECT_TRUE(text.contains(QStringLiteral("F-4")) && text.contains(QStringLiteral("Nu exista"))) << e.what();
-    }
+    const QString refusal = importOnScreen(QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar\n"
+                                                          "05/03/2026,F-3,Client Facturi SRL,RO9301,CF1,1,10\n"
+                                                          "05/03/2026,F-4,Client Facturi SRL,RO9301,Nu exista,1,10\n"));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("F-4")) && refusal.contains(QStringLiteral("Nu exista"))) << refusal.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document")).toInt(), before);
-    EXPECT_THROW(import(QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar\n"
-                                       "05/03/2026,F-5,Client Necunoscut,RO0000,CF1,1,10\n")),
-                 std::exception);
+    EXPECT_NE(importOnScreen(QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar\n"
+                                            "05/03/2026,F-5,Client Necunoscut,RO0000,CF1,1,10\n")),
+              QString())
+        << "an unknown client is refused";
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document")).toInt(), before);
 }
 
 // The import's stage is XML: a value it cannot carry (a control character
 // put into the rows past the file's own check) refuses the whole import,
-// naming the document and the field; nothing is written.
+// naming the document and the field; nothing is written. In code: the
+// file's own check refuses such a line, so no file brings one this far.
 TEST_P(InvoiceDocumentsTest, TheImportStageRefusesWhatXmlCannotCarryNamingTheRecord)
 {
     auto bo = make(QStringLiteral("TFBOFacturaIesireAlte"));
@@ -370,20 +428,12 @@ TEST_P(InvoiceDocumentsTest, TheCsvImportStoresTheCostCentreSubLinesOfEachLine)
     auto& con = programConnection();
     con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, Name, IsActiv, Cod) values "
                                "(9381, 'Magazin Nord', 1, 'MN'), (9382, 'Magazin Sud', 1, 'MS'), (9383, 'Marketing', 1, 'MK')"));
-    auto bo = make(QStringLiteral("TFBOFacturaIesireAlte"));
-    auto import = [&](const QString& text) {
-        TCsvImportData data;
-        data.Prepare(bo->GetImportFields());
-        const QList<TCsvRecord> records = ReadCsvRecords(text);
-        const QStringList header = records.first().Values;
-        data.Process(records.mid(1), [&](const QString& field) { return int(header.indexOf(field)); });
-        EXPECT_TRUE(data.Errors().isEmpty());
-        bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
-    };
-    import(QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar,CentruCost1,CentruCostCode1,CentruCost2\n"
-                          "01/03/2026,CC-1,Client Facturi SRL,RO9301,CF1,3,10.01,,MN,Marketing\n"
-                          "01/03/2026,CC-1,Client Facturi SRL,RO9301,CF1,3,10.01,Magazin Sud,,\n"
-                          "01/03/2026,CC-1,Client Facturi SRL,RO9301,CV2,2,4,Magazin Sud,,\n"));
+    EXPECT_EQ(importOnScreen(QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar,CentruCost1,"
+                                            "CentruCostCode1,CentruCost2\n"
+                                            "01/03/2026,CC-1,Client Facturi SRL,RO9301,CF1,3,10.01,,MN,Marketing\n"
+                                            "01/03/2026,CC-1,Client Facturi SRL,RO9301,CF1,3,10.01,Magazin Sud,,\n"
+                                            "01/03/2026,CC-1,Client Facturi SRL,RO9301,CV2,2,4,Magazin Sud,,\n")),
+              QString());
     // The line of 3 x 10.01 = 30.03 split in two: 1.5 and 15.02 (to the
     // cent), the second taking the rest.
     EXPECT_EQ(text(QStringLiteral("select P.CodProdus, C.IdCentruCost1, coalesce(C.IdCentruCost2, 0), C.Cant, C.Valoare "
@@ -396,14 +446,10 @@ TEST_P(InvoiceDocumentsTest, TheCsvImportStoresTheCostCentreSubLinesOfEachLine)
     // A centre that does not exist refuses the file, naming it; nothing of
     // the file stays.
     const int before = scalar(QStringLiteral("select count(*) from _ElemDocumentXCentruCost")).toInt();
-    try {
-        import(QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar,CentruCostCode1\n"
-                              "02/03/2026,CC-2,Client Facturi SRL,RO9301,CF1,1,10,MN\n"
-                              "02/03/2026,CC-3,Client Facturi SRL,RO9301,CF1,1,10,XX\n"));
-        ADD_FAILURE() << "the import was accepted";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("\"XX\""))) << e.what();
-    }
+    const QString refusal = importOnScreen(QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar,CentruCostCode1\n"
+                                                          "02/03/2026,CC-2,Client Facturi SRL,RO9301,CF1,1,10,MN\n"
+                                                          "02/03/2026,CC-3,Client Facturi SRL,RO9301,CF1,1,10,XX\n"));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("\"XX\""))) << refusal.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocumentXCentruCost")).toInt(), before);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where NumarDocument = 'CC-2'")).toInt(), 0);
 }
@@ -415,6 +461,9 @@ TEST_P(InvoiceDocumentsTest, EveryKindsScreenOpensFromItsCommandOnTheDemoDocumen
         said << m.text;
         return MessageButton::No;
     });
+    // The invoice's screen shows its collections (the company's choice).
+    programConnection().execute(QStringLiteral("delete from _AppParam where Cod = 'FACTOUT-StareIncasari'"));
+    programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('FACTOUT-StareIncasari', '1')"));
     for (const sales::SalesInvoiceKind& k : sales::SalesInvoiceKinds()) {
         SCOPED_TRACE(k.action);
         auto* f = openScreen<TFFDoc>(QString::fromLatin1(k.action));
@@ -435,19 +484,40 @@ TEST_P(InvoiceDocumentsTest, EveryKindsScreenOpensFromItsCommandOnTheDemoDocumen
             // 7.50 = 45.00 at 21 %, 9.45 of VAT, 54.45 to pay, of which half,
             // 27.225, is 27.22 (half a ban to the even ban, as documents round).
             EXPECT_GE(m->recordCount(), 2);
-            ASSERT_TRUE(m->locate(QStringLiteral("Comentariu"), QStringLiteral("Livrare lunara")));
-            bo->SyncMasterDetail();
-            EXPECT_EQ(bo->SumCollections(), *Money::parse(QStringLiteral("27.22")));
+            const int demo = scalar(QStringLiteral("select min(IdDocument) from _Document where IdTipTran = -1005 "
+                                                   "and Comentariu = 'Livrare lunara'"))
+                                 .toInt();
+            mainForm().show();
+            f->show();
+            // Opened from the list, the invoice shows its collections.
+            ASSERT_TRUE(DoubleClickRow(f->DBGrid1(), "IdDocument", demo));
+            auto* paid = Control<wdg::DBGrid>(f, "grdIncasari");
+            ASSERT_NE(paid, nullptr);
+            const int value = paid->columns().indexOf(QStringLiteral("Valoare"));
+            ASSERT_GE(value, 0);
+            QStringList collected;
+            for (int row = 0; row < paid->model()->rowCount(); ++row)
+                collected << paid->model()->index(row, value).data().toString();
+            EXPECT_EQ(collected, QStringList{QStringLiteral("27.22")});
+            ClickAction(f, "acMasterDetail");
+            // "Export PDF" in the list's right-click menu on its row.
             QDir().mkpath(DataModuleReportFolder());
             QFile::copy(QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/TFBOFacturaIesireAlte.rpt"),
                         QDir(DataModuleReportFolder()).filePath(QStringLiteral("TFBOFacturaIesireAlte.rpt")));
-            QTemporaryDir out;
-            QFile pdf(bo->ExportInvoicePdf(out.path(), QStringLiteral("demo.pdf")));
+            wdg::DBGrid* list = f->DBGrid1();
+            ASSERT_TRUE(ClickRow(list, "IdDocument", demo));
+            {
+                ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+                ChooseInPopup(list->viewport(), InsideRow(list, list->currentIndex().row()), QStringLiteral("Export PDF"));
+            }
+            const QDir exported(TFFClientInvoice::ExportFolder());
+            const QStringList files = exported.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+            ASSERT_EQ(files.size(), 1);
+            QFile pdf(exported.filePath(files.first()));
             ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
             EXPECT_TRUE(pdf.read(4) == "%PDF");
             // "Creeaza factura similara" from the list's menu: the copy alone.
-            auto* clone = f->findChild<QAction*>(QStringLiteral("acCloneazaFactura"));
-            ASSERT_NE(clone, nullptr);
+            ASSERT_TRUE(ClickRow(list, "IdDocument", demo));
             const int invoices = scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -1005")).toInt();
             int questions = 0;
             {
@@ -455,7 +525,8 @@ TEST_P(InvoiceDocumentsTest, EveryKindsScreenOpensFromItsCommandOnTheDemoDocumen
                     ++questions;
                     return MessageButton::Yes;
                 });
-                clone->trigger();
+                ChooseInPopup(list->viewport(), InsideRow(list, list->currentIndex().row()),
+                              QStringLiteral("Creeaza factura similara"));
             }
             EXPECT_EQ(questions, 1) << "one click, one question";
             EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -1005")).toInt(), invoices + 1)

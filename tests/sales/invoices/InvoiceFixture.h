@@ -100,9 +100,11 @@ protected:
 
     // "Adauga", then the client through the "..." picker (its name typed
     // in the picker's box, "Adauga" pressed there).
-    // Any other dialog that opens meanwhile is closed, its title kept in
+    // Any other dialog that opens meanwhile (the client's open sources
+    // offered) is closed, with OK when `takeOffered`, its title kept in
     // `others` when given.
-    void newInvoiceFor(TFFFacturaIesireAlte* f, const QString& clientName, QStringList* others = nullptr)
+    void newInvoiceFor(TFFFacturaIesireAlte* f, const QString& clientName, QStringList* others = nullptr,
+                       bool takeOffered = false)
     {
         ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
         Type(f, "edDataDocument", today().date().toString(QStringLiteral("dd/MM/yyyy")));
@@ -112,7 +114,7 @@ protected:
             if (!picker || d.windowTitle() != QLatin1String("Nume")) {
                 if (others)
                     *others << d.windowTitle();
-                return int(QDialog::Rejected);
+                return int(takeOffered ? QDialog::Accepted : QDialog::Rejected);
             }
             offered = true;
             pv::test::TypeInto(picker->edFiltrare1, clientName);
@@ -215,16 +217,6 @@ protected:
         });
         bo.AddDetail();
         ASSERT_TRUE(found) << "no stock row for " << product;
-    }
-
-    // Types into the current line's cells, as the lines grid does.
-    static void typeInLine(TFBOFacturaIesireAlte& bo, const QList<std::pair<QString, QVariant>>& cells)
-    {
-        ds::DataSet* d = bo.Detail();
-        d->edit();
-        for (const auto& [field, value] : cells)
-            d->fieldByName(field)->setValue(value);
-        d->post();
     }
 
     static void confirm(TFBOFacturaIesireAlte& bo)

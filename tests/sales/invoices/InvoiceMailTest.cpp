@@ -123,17 +123,27 @@ protected:
                                    "('EMAIL_SMTP_FROM', 'facturi@firma.test', null, null)"),
                     db::params({{QStringLiteral("copy"), m_server.path()}}));
     }
-    int confirmedInvoice(const QString& comment = QString())
+    int confirmedInvoice()
     {
         auto bo = newDocument();
         pick(*bo, InvProduct, 2);
-        if (!comment.isEmpty()) {
-            bo->Master()->edit();
-            bo->Master()->fieldByName(QStringLiteral("Comentariu"))->setAsString(comment);
-            bo->Master()->post();
-        }
         confirm(*bo);
         return bo->CurrentIdDocument();
+    }
+    // One entered on the screen: the client, the line, the comment typed,
+    // "Confirmat" ticked, saved.
+    int confirmedInvoiceOnScreen(TFFFacturaIesireAlte* f, const QString& comment)
+    {
+        Said said(MessageButton::No);
+        newInvoiceFor(f, QStringLiteral("Client Facturi"));
+        addLine(f, InvProduct, QStringLiteral("2"));
+        EXPECT_TRUE(Type(f, "edComentariu", comment));
+        Tick(f->chkConfirmat());
+        ClickAction(f, "acSalveaza");
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        const int id = invoiceOf(f)->CurrentIdDocument();
+        EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 1);
+        return id;
     }
     // On the invoices' list: the rows of `ids` picked (a click on the
     // first, Ctrl+click on the others), right click, `item` in the menu.
@@ -202,9 +212,9 @@ TEST_P(InvoiceMailTest, AnInvoiceGoesAsPdfToTheQueueAndThroughTheLocalSmtpServer
 
 TEST_P(InvoiceMailTest, ARefusingServerLeavesTheMailQueuedAndAMissingSettingQueuesNothing)
 {
-    const int id = confirmedInvoice(QStringLiteral("Servicii martie"));
     auto* f = openInvoices();
     ASSERT_NE(f, nullptr);
+    const int id = confirmedInvoiceOnScreen(f, QStringLiteral("Servicii martie"));
     const QString pdf = QDir(TFFFacturaIesireAlte::ExportFolder()).filePath(fileOf(id));
     QFile::remove(pdf);
     {

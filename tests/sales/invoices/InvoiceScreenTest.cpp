@@ -245,22 +245,33 @@ TEST_P(InvoiceScreenTest, LinesTakeTheirDefaultCostCentresAndTheirSpreadOverMont
 
     // A spread that no longer adds up to the line refuses the confirmation,
     // short or over.
+    // The first month's value typed over in "Alocare pe perioada", the
+    // dialog closed ("Inchide"), "Confirmat" ticked and saved.
     for (const char* value : {"9.99", "10.01"}) {
         SCOPED_TRACE(value);
-        ds::DataSet* periods = bo->ElemDocXActiune();
-        bo->Detail()->locate(QStringLiteral("IdProdus"), InvProduct);
-        periods->first();
-        periods->edit();
-        periods->fieldByName(QStringLiteral("Val1"))->setAsMoney(*Money::parse(QString::fromLatin1(value)));
-        periods->post();
-        bo->Master()->edit();
-        bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-        bo->Master()->post();
-        EXPECT_THROW(bo->Save(), std::exception);
+        {
+            ScopedModalHook hook([&](QDialog& d) {
+                auto* dialog = qobject_cast<TFFFacturaAlocarePerioada*>(&d);
+                if (!dialog)
+                    return int(QDialog::Rejected);
+                dialog->show();
+                auto* rows = dialog->findChild<wdg::DBGrid*>(QStringLiteral("gridAlocare"));
+                EXPECT_TRUE(rows && TypeInCell(rows, 0, "Val1", QString::fromLatin1(value)));
+                if (rows)
+                    rows->commitEditor();
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnInchide")), Qt::LeftButton);
+                dialog->hide();
+                return int(QDialog::Accepted);
+            });
+            ASSERT_TRUE(ClickRow(f->DBGrid2(), "IdProdus", InvProduct));
+            ASSERT_TRUE(ChooseInActions(f, QStringLiteral("Alocare pe perioada")));
+        }
+        said.clear();
+        Tick(f->chkConfirmat());
+        ClickAction(f, "acSalveaza");
+        EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("Valoarea alocata este mai"))) << said.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)).toInt(), 0);
-        bo->Master()->edit();
-        bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
-        bo->Master()->post();
+        Tick(f->chkConfirmat(), false);
     }
 }
 
@@ -305,9 +316,14 @@ TEST_P(InvoiceScreenTest, TheHeadsButtonsTakeAndDropAProformaAndPickTheDelegate)
             auto* picker = qobject_cast<TFFLookupForm*>(&d);
             if (!picker || d.windowTitle() != QLatin1String("Alegeti delegatul"))
                 return int(QDialog::Rejected);
-            picker->dsLookup->dataSet()->locate(QStringLiteral("IdPersoana"), person);
-            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
-            return int(QDialog::Accepted);
+            d.show();
+            auto* persons = picker->findChild<wdg::DBGrid*>();
+            const bool listed = persons && ClickRow(persons, "IdPersoana", person);
+            EXPECT_TRUE(listed) << "the person is listed";
+            if (listed)
+                QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            d.hide();
+            return int(listed ? QDialog::Accepted : QDialog::Rejected);
         });
         f->ActionList1Update();
         Click(f, "btnAlegeDelegat");
@@ -523,7 +539,11 @@ TEST_P(InvoiceScreenTest, TheInvoicesCollectionsAndItsContractAreShownFromItsHea
     EXPECT_FALSE(f->acContract()->isVisible()) << "an invoice of no contract";
     // The invoice as the contract invoicing makes it.
     con.execute(QStringLiteral("update _FacturaOut set IdContractClient = 94999 where IdDocument = %1").arg(invoice));
-    bo->OpenDocument(1, invoice);
+    // Reopened from the list read again.
+    if (f->InDetailView)
+        ClickAction(f, "acMasterDetail");
+    ClickAction(f, "acReciteste");
+    ASSERT_TRUE(DoubleClickRow(f->DBGrid1(), "IdDocument", invoice));
     f->ActionList1Update();
     ASSERT_TRUE(f->acContract()->isVisible());
     struct ContractHost : DictionaryHost {
@@ -763,13 +783,17 @@ TEST_P(InvoiceScreenTest, TheInvoiceGeneratedFromAProformaOpensInAnInvoiceWindow
     auto* f = openInvoices("acFacturaProforma");
     ASSERT_NE(f, nullptr);
     TFBOFacturaIesireAlte* bo = invoiceOf(f);
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
+    // The proforma opened from the list.
+    if (f->InDetailView)
+        ClickAction(f, "acMasterDetail");
+    ASSERT_TRUE(DoubleClickRow(f->DBGrid1(), "IdDocument", id));
     ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::Yes; });
     ScopedModalHook date([](QDialog& d) {
         auto* picker = qobject_cast<TFFPickDate*>(&d);
         if (!picker)
             return int(QDialog::Rejected);
-        return int(QDialog::Accepted);
+        QTest::mouseClick(picker->btnOK, Qt::LeftButton); // today's date, "OK"
+        return d.result();
     });
     const QSet<QObject*> before = [&] {
         QSet<QObject*> s;
@@ -898,6 +922,8 @@ TEST_P(InvoiceScreenTest, AnInvoiceSellingACardOutOfUseOrPartOfACardIsRefused)
         const char* quantity;
         const char* refusal;
     } cases[] = {{9306, -10008, "1", "doar o parte"}, {9307, -10009, "1", "deja scos din uz"}};
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.product);
         const int line = scalar(QStringLiteral("select max(IdElemDocument) from _ElemDocument where IdProdus = %1").arg(c.product)).toInt();
@@ -910,13 +936,23 @@ TEST_P(InvoiceScreenTest, AnInvoiceSellingACardOutOfUseOrPartOfACardIsRefused)
                             .arg(c.state)
                             .arg(line));
         const QStringList stockBefore = stock();
-        auto bo = newDocument();
-        pick(*bo, c.product, QString::fromLatin1(c.quantity).toDouble());
-        try {
-            confirm(*bo);
-            ADD_FAILURE() << "the sale was accepted";
-        } catch (const std::exception& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(c.refusal))) << e.what();
+        // Sold on the screen: the card's product picked, "Confirmat" ticked,
+        // saved; then the refused invoice dropped.
+        {
+            Said said(MessageButton::No);
+            newInvoiceFor(f, QStringLiteral("Client Facturi"));
+            addLine(f, c.product, QString::fromLatin1(c.quantity));
+            Tick(f->chkConfirmat());
+            ClickAction(f, "acSalveaza");
+            EXPECT_TRUE(said.lines.join(QLatin1Char('\n')).contains(QString::fromLatin1(c.refusal))) << said.text();
+        }
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -1005 and IsConfirmat = 1 "
+                                        "and IdPartener = %1").arg(InvClient)).toInt(),
+                  0)
+            << "the invoice is not confirmed";
+        {
+            Said yes(MessageButton::Yes);
+            ClickAction(f, "acAnuleaza");
         }
         EXPECT_EQ(stock(), stockBefore);
         EXPECT_EQ(scalar(QStringLiteral("select IdFisaIstoric from _MF_Fisa where IdFisaMF = %1").arg(c.product)).toInt(), c.product);
@@ -957,7 +993,6 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
             if (!picker)
                 return int(QDialog::Rejected);
             pv::test::TypeInto(picker->edFiltrare1, QStringLiteral("Avans"));
-            picker->FilterChanged(picker->edFiltrare1);
             QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
             return int(QDialog::Accepted);
         });
@@ -1024,8 +1059,11 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
 
     // Unconfirming the first advance is refused while the reversal holds it.
     auto unconfirm = [&](int id) {
+        // The list read again, the advance opened from it.
+        if (f->InDetailView)
+            ClickAction(f, "acMasterDetail");
         ClickAction(f, "acReciteste");
-        EXPECT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
+        EXPECT_TRUE(DoubleClickRow(f->DBGrid1(), "IdDocument", id));
         Said said(MessageButton::Yes);
         f->ActionList1Update();
         ClickAction(f, "acDeconfirmare");

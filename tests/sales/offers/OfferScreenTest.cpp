@@ -16,6 +16,7 @@
 #include "tests/support/UserInput.h"
 
 using namespace pv;
+using pv::test::ClickAction;
 using pv::test::Click;
 using pv::test::Pick;
 using pv::test::PickInCell;
@@ -58,7 +59,7 @@ protected:
     // A new offer of that type typed on its page.
     void typeHead(TFFSpecialOffer* f, const QString& code, const QString& type)
     {
-        f->acNewMaster()->trigger();
+        ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
         pickDate(f, "edDataInceput", QDate(2025, 3, 1));
         pickDate(f, "edDataSfarsit", QDate(2025, 3, 31));
         Type(f, "edCod", code);
@@ -66,13 +67,8 @@ protected:
         Pick(f, "cbTipOferta", type);
     }
 
-    // As a day picked in the editor's calendar.
-    static void pickDate(QWidget* f, const char* name, const QDate& day)
-    {
-        auto* e = pv::test::Control<wdg::DBDateEdit>(f, name);
-        ASSERT_NE(e, nullptr) << name;
-        e->setValue(day);
-    }
+    // The date typed into its box, Enter.
+    static void pickDate(QWidget* f, const char* name, const QDate& day) { pv::test::PickDate(f, name, day); }
 
     QString product(int n)
     {
@@ -112,7 +108,7 @@ TEST_P(OfferScreenTest, AnOfferIsStoredWithItsElementClientAndDepot)
     EXPECT_FALSE(columnShown(f, "ProdusGratuit"));
     EXPECT_FALSE(columnShown(f, "CantRabat"));
 
-    f->acAddDetail()->trigger();
+    ClickAction(f, "acAddDetail");
     PickInCell(f->DBGrid2(), 0, "Produs", product(0));
     TypeInCell(f->DBGrid2(), 0, "CantCumparata", QStringLiteral("6"));
     TypeInCell(f->DBGrid2(), 0, "ProcDisc", QStringLiteral("12.5"));
@@ -142,7 +138,7 @@ TEST_P(OfferScreenTest, AnOfferIsStoredWithItsElementClientAndDepot)
     f->findChild<wdg::DBNavigator*>(QStringLiteral("grdClientiNavigator"))->button(wdg::DBNavigator::Cancel)->click();
     EXPECT_EQ(clients->dataSource()->dataSet()->recordCount(), 1);
     said.clear();
-    f->acSalveaza()->trigger();
+    ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
 
     EXPECT_EQ(rows(QStringLiteral("select O.TipOferta, O.IsActiv, O.IsOfertaGenerala, O.IsObligatoriu, "
@@ -211,7 +207,7 @@ TEST_P(OfferScreenTest, TheElementChecksFollowTheType)
         typeHead(f, code, QString::fromLatin1(c.type));
         if (c.allProducts)
             Click(f, "chkAllProd");
-        f->acAddDetail()->trigger();
+        ClickAction(f, "acAddDetail");
         said.clear();
         for (const Cell& cell : c.cells) {
             const bool lookup = qstrcmp(cell.field, "Produs") == 0 || qstrcmp(cell.field, "ProdusGratuit") == 0;
@@ -220,7 +216,7 @@ TEST_P(OfferScreenTest, TheElementChecksFollowTheType)
             else
                 TypeInCell(f->DBGrid2(), 0, cell.field, cell.text);
         }
-        f->acSalveaza()->trigger();
+        ClickAction(f, "acSalveaza");
         const bool stored = scalar(QStringLiteral("select count(*) from _ElemOfertaVanzare E inner join "
                                                   "_OfertaVanzare O on O.IdOfertaVanzare = E.IdOfertaVanzare "
                                                   "where O.Cod = '%1'").arg(code)).toInt() == 1;
@@ -230,9 +226,9 @@ TEST_P(OfferScreenTest, TheElementChecksFollowTheType)
             EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(stored, c.stored);
         if (!stored)
-            f->Offer()->CancelChangesWithoutQuestion();
+            ClickAction(f, "acAnuleaza"); // its question answered Yes
         if (f->InDetailView)
-            f->acMasterDetail()->trigger();
+            ClickAction(f, "acMasterDetail");
     }
     // A refused value never reaches the table.
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemOfertaVanzare where CantCumparata < 0 or ProcDisc > 100"))
@@ -244,7 +240,7 @@ TEST_P(OfferScreenTest, TheHeadIsCheckedInOrder)
 {
     TFFSpecialOffer* f = open();
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acNewMaster");
     struct Step {
         const char* control;
         const char* text;
@@ -260,7 +256,7 @@ TEST_P(OfferScreenTest, TheHeadIsCheckedInOrder)
     };
     for (const Step& s : steps) {
         said.clear();
-        f->acSalveaza()->trigger();
+        ClickAction(f, "acSalveaza");
         EXPECT_TRUE(said.contains(QLatin1String(s.error))) << s.error << ": " << said.join(QLatin1Char('|')).toStdString();
         if (qstrncmp(s.control, "edData", 6) == 0)
             pickDate(f, s.control, QDate(2025, 3, QByteArray(s.text).toInt()));
@@ -270,7 +266,7 @@ TEST_P(OfferScreenTest, TheHeadIsCheckedInOrder)
             Type(f, s.control, QLatin1String(s.text));
     }
     said.clear();
-    f->acSalveaza()->trigger();
+    ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select TipOferta, IsAllProd, IsCumulabilDiscCat from _OfertaVanzare "
                                   "where Cod = 'HEAD1'")),

@@ -42,6 +42,14 @@ double dialogAmount(const QVariant& v)
 
 class OrderDialogsTest : public pv::test::ScreenTest {
 protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        // Orders are entered at a shop, not at the head office.
+        setHeadOffice(pv::test::HeadOffice::No);
+    }
     // Goods received into the sales location: (product, quantity, best-before).
     void receive(const QList<std::tuple<int, double, QDate>>& lines)
     {
@@ -76,7 +84,7 @@ protected:
         const QString name = programConnection()
                                  .scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(client.toInt()))
                                  .toString();
-        f->acNewMasterExecute();
+        pv::test::ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
         wdg::DBLookupCombo* clients = nullptr;
         for (auto* combo : f->findChildren<wdg::DBLookupCombo*>())
             if (combo->dataField() == QLatin1String("IdPartener"))
@@ -168,7 +176,7 @@ TEST_P(OrderDialogsTest, TheStockDialogShowsBatchesEquivalentsAndMedexRows)
                         medex << g->cellText(r, c);
         return int(QDialog::Rejected);
     });
-    f->acAddDetailExecute();
+    pv::test::ClickAction(f, "acAddDetail");
     EXPECT_TRUE(shownMessages.isEmpty()) << shownMessages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(batches, (QStringList{QStringLiteral("4"), QStringLiteral("6")})) << "earliest first";
     ASSERT_EQ(criticalColours.size(), 2);
@@ -196,7 +204,10 @@ TEST_P(OrderDialogsTest, TheOrdersInvoicesAndTheClientsOverdueInvoicesShowInThei
     ASSERT_FALSE(m->eof());
     const int order = m->fieldByName(QStringLiteral("IdDocument"))->asInteger();
     const int client = m->fieldByName(QStringLiteral("IdPartener"))->asInteger();
-    f->acMasterDetailExecute();
+    // The order opened from the list (its row double clicked).
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::DoubleClickRow(f->DBGrid1(), "IdDocument", order));
     const QVariant invoice = programConnection().scalar(
         QStringLiteral("select IdDocumentChild from _DocumentXDocument where IdDocument = %1").arg(order));
     const int invoiceLines =
@@ -417,7 +428,11 @@ TEST_P(OrderDialogsTest, TheOwnUnitsOrderShowsTheStockOfEveryWarehouse)
         }
         return int(QDialog::Rejected);
     });
-    f->findChild<QAction*>(QStringLiteral("acStocDepozit"))->trigger();
+    // "Stoc depozite" on a new order's page.
+    mainForm().show();
+    f->show();
+    pv::test::ClickAction(f, "acNewMaster");
+    pv::test::Click(f, "btnStocDepozite");
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(total, QLocale().toString(7.5, 'f', 2));
 }
@@ -485,7 +500,10 @@ TEST_P(OrderDialogsTest, TheConfirmationControlsFollowPickingListsAndTheOrder)
         bo->Master()->open();
     }
     EXPECT_EQ(bo->Master()->recordCount(), 1) << "only the picking lists waiting";
-    f->acMasterDetailExecute();
+    // Its row double clicked.
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::DoubleClickRow(f->DBGrid1(), "IdDocument", bo->Master()->fieldByName(QStringLiteral("IdDocument"))->value()));
     EXPECT_TRUE(f->chkConfirmat()->isEnabled());
     EXPECT_TRUE(f->chkAnulat()->isEnabled());
     f->chkConfirmat()->click();
@@ -495,7 +513,7 @@ TEST_P(OrderDialogsTest, TheConfirmationControlsFollowPickingListsAndTheOrder)
     f->chkConfirmat()->click();
     {
         pv::ScopedMessageHook answer([](const MessageRequest&) { return MessageButton::Ok; });
-        f->acSalveazaExecute();
+        pv::test::ClickAction(f, "acSalveaza");
     }
     EXPECT_EQ(rows(QStringLiteral("select D.IsConfirmat, C.PickingListDate, (select count(*) from "
                                                            "_DocumentXDocument X where X.IdDocument = D.IdDocument) from "

@@ -24,7 +24,17 @@ using namespace pv;
 
 namespace {
 
-class OrderScreenTest : public pv::test::ScreenTest {};
+class OrderScreenTest : public pv::test::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        // Orders are entered at a shop, not at the head office.
+        setHeadOffice(pv::test::HeadOffice::No);
+    }
+};
 
 double amount(const QVariant& v)
 {
@@ -54,7 +64,7 @@ TEST_P(OrderScreenTest, AnOrderIsEnteredThroughTheStockDialogAndHoldsItsStock)
     const QString name = programConnection()
                              .scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(client.toInt()))
                              .toString();
-    f->acNewMasterExecute();
+    pv::test::ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
     wdg::DBLookupCombo* clients = nullptr;
     for (auto* combo : f->findChildren<wdg::DBLookupCombo*>())
         if (combo->dataField() == QLatin1String("IdPartener"))
@@ -102,12 +112,12 @@ TEST_P(OrderScreenTest, AnOrderIsEnteredThroughTheStockDialogAndHoldsItsStock)
             added = bo->Detail()->recordCount() == 1;
             return int(QDialog::Rejected);
         });
-        f->acAddDetailExecute();
+        pv::test::ClickAction(f, "acAddDetail");
     }
     ASSERT_TRUE(added) << refused.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(refused.contains(QStringLiteral("Nu puteti acorda ambele tipuri de discounturi!")))
         << refused.join(QLatin1Char('\n')).toStdString();
-    f->acSalveazaExecute();
+    pv::test::ClickAction(f, "acSalveaza");
     const int order = bo->CurrentIdDocument();
     EXPECT_EQ(rows(QStringLiteral("select ED.Cant, ED.ProcDisc, (select sum(R.Cant) from _ELEMSTOCREZERVAT R where "
                                   "R.IDELEMDocument = ED.IdElemDocument and R.SessionId is null) from _ElemDocument ED "

@@ -11,6 +11,8 @@
 #include "platform/widgets/DBEditors.h"
 #include "sales/orders/BOComandaClientOld.h"
 #include "sales/orders/NoticeQueue.h"
+#include "sales/invoices/FFacturaIesireAlte.h"
+#include "framework/data/FilterClientDataset.h"
 #include "tests/sales/orders/OrderFixture.h"
 
 using namespace pv;
@@ -192,16 +194,23 @@ TEST_P(OrderTest, TwoSessionsAfterTheLastUnitsOneIsServed)
     // The list shows what is free; asking for more than that is refused
     // and the line goes.
     double listed = -1;
+    // What the screen says, made once the main window (with its own error
+    // box) exists.
+    Said shown(MessageButton::Ok);
     addLineOnScreen(f, {Cheese, 2, 2, 0, 0, QString(), QStringLiteral("Cas")}, [&](TFFComandaClientStock* d) {
         ds::DataSet* stock = d->StockGrid()->dataSource()->dataSet();
         listed = stock->isEmpty() ? -1 : num(stock->fieldByName(QStringLiteral("CantUV"))->value());
     });
     EXPECT_EQ(listed, 1);
     EXPECT_EQ(orderLines(f)->model()->rowCount(), 0) << "more than is free was taken";
+    EXPECT_EQ(shown.lines, QStringList{QStringLiteral("Stoc insuficient pentru produsul Cascaval: disponibil 1.000, cerut 2.000!")})
+        << "the refusal says why";
     EXPECT_EQ(reserved(Cheese), 3) << "only the other session's hold";
     said.lines.clear();
+    shown.lines.clear();
     addLineOnScreen(f, {Cheese, 1, 1});
     EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    EXPECT_TRUE(shown.lines.isEmpty()) << shown.text();
     EXPECT_EQ(reserved(Cheese), 4);
     // Now the other session is refused the last one.
     p.set(QStringLiteral("@IdElemDocument"), 990002);
@@ -295,13 +304,22 @@ TEST_P(OrderTest, AnOrderMakesItsInvoiceOnceAndTheInvoiceTakesTheOrdersHold)
     p.set(QStringLiteral("@DataFactura"), QDateTime(QDate(2026, 3, 13), QTime(0, 0)));
     EXPECT_THROW(other->callProcedure(QStringLiteral("_C_GenereazaFacturaDinComanda"), p), std::exception);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaOut where IdComandaClient = %1").arg(order)).toInt(), 1);
-    // The invoice's stock step (its confirmation) takes what the order holds.
+    // The invoice confirmed on its screen (opened from the client invoices'
+    // list, "Confirmat" ticked, saved): its stock step takes what the order
+    // holds.
     EXPECT_EQ(reserved(Milk), 4);
-    programConnection().execute(QStringLiteral("update _Document set IsConfirmat = 1 where IdDocument = %1").arg(invoice));
-    db::Params s;
-    s.set(QStringLiteral("@IdSpatiu"), spatiu);
-    s.set(QStringLiteral("@IdDocument"), invoice);
-    programConnection().callProcedure(QStringLiteral("_DoStocTranOut"), s);
+    auto* invoices = openScreen<TFFFacturaIesireAlte>(QStringLiteral("acFacturaVanzareAlte"));
+    ASSERT_NE(invoices, nullptr);
+    if (!invoices->BOMD()->Master()->isActive()) {
+        invoices->BOMD()->Filter()->SetWarnIfNotFiltered(false);
+        invoices->BOMD()->Master()->open();
+    }
+    invoices->show();
+    ASSERT_TRUE(DoubleClickRow(invoices->DBGrid1(), "IdDocument", invoice));
+    said.lines.clear();
+    Tick(invoices->chkConfirmat());
+    ClickAction(invoices, "acSalveaza");
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(invoice)).toInt(), 1) << said.text();
     EXPECT_EQ(reserved(Milk), 0);
     EXPECT_EQ(num(scalar(QStringLiteral("select sum(ES.CantUV) from _ElemStoc ES inner join _ElemTranzactie ET on "
                                         "ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = ES.IdElemTran where ET.IdProdus = 8401"))),
@@ -394,7 +412,8 @@ TEST_P(OrderTest, APickingListIsRequestedOnceAndTheNoticesComeInOrder)
     EXPECT_FALSE(f->FindAction(QStringLiteral("acSalveaza"))->isEnabled());
     // A second request reaching the save another way (the same order saved
     // again as a picking list, past the read-only screen) is refused whole
-    // by the order's own guard.
+    // by the order's own guard. In code: the read-only screen lets no user
+    // reach that save.
     ds::DataSet* m = f->Order()->Master();
     m->edit();
     m->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("din nou"));

@@ -86,7 +86,9 @@ TEST_P(ClientReturnPrintTest, TheReturnPrintsOnTheInvoicesReportWithItsOwnFigure
     ds::DataSet* m = f->dsMaster()->dataSet();
     if (!m->isActive())
         m->open();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdDocument"), ret));
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdDocument", ret));
     pv::test::Said said(MessageButton::Ok);
     print(f);
     EXPECT_TRUE(said.lines.isEmpty()) << said.lines.join(QLatin1Char('|')).toStdString();

@@ -75,7 +75,8 @@ protected:
         return offered;
     }
 
-    // A new return of the client's invoice (its lines' list read now).
+    // A new return of the client's invoice (its lines' list read now). In
+    // code: another user's session, racing the one on the screen.
     std::unique_ptr<TFBODocReturFacturaServiciiClient> newReturn(int document)
     {
         auto bo = make<TFBODocReturFacturaServiciiClient>(QStringLiteral("TFBODocReturFacturaServiciiClient"));

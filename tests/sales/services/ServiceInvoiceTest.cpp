@@ -115,7 +115,6 @@ protected:
                 return int(QDialog::Rejected);
             offered = true;
             pv::test::TypeInto(picker->edFiltrare1, QStringLiteral("Beneficiar"));
-            picker->FilterChanged(picker->edFiltrare1);
             picker->btnAdauga->click();
             return int(QDialog::Accepted);
         });
@@ -132,7 +131,6 @@ protected:
             if (!picker || d.windowTitle() != QLatin1String("Servicii"))
                 return int(QDialog::Rejected);
             pv::test::TypeInto(picker->edFiltrare1, name);
-            picker->FilterChanged(picker->edFiltrare1);
             chosen = true;
             picker->btnAdauga->click();
             return int(QDialog::Accepted);
@@ -338,7 +336,6 @@ TEST_P(ServiceInvoiceTest, AProformaIsTakenOverByOneInvoiceOnly)
         auto* picker = qobject_cast<TFFLookupForm*>(&d);
         if (picker && d.windowTitle() == QLatin1String("Client")) {
             pv::test::TypeInto(picker->edFiltrare1, QStringLiteral("Beneficiar"));
-            picker->FilterChanged(picker->edFiltrare1);
             picker->btnAdauga->click();
             return int(QDialog::Accepted);
         }
@@ -581,9 +578,14 @@ TEST_P(ServiceInvoiceTest, ALetterTypedInTheClientBoxOpensTheClientPickerFiltere
         for (clients->first(); !clients->eof(); clients->next())
             listed << clients->fieldByName(QStringLiteral("NUME"))->asString();
         clients->first();
-        clients->locate(QStringLiteral("IDFIRMA"), SrvClient);
-        picker->btnAdauga->click();
-        return int(QDialog::Accepted);
+        // The client's row clicked, "Adauga".
+        d.show();
+        auto* grid = picker->findChild<wdg::DBGrid*>();
+        const bool listed = grid && ClickRow(grid, "IDFIRMA", SrvClient);
+        if (listed)
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+        d.hide();
+        return int(listed ? QDialog::Accepted : QDialog::Rejected);
     });
     QWidget* box = f->findChild<QWidget*>(QStringLiteral("lcbClient"));
     ASSERT_NE(box, nullptr);

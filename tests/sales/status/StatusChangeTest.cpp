@@ -24,6 +24,7 @@
 #include "tests/support/UserInput.h"
 
 using namespace pv;
+using pv::test::ClickAction;
 using pv::test::Click;
 
 namespace {
@@ -77,11 +78,9 @@ protected:
         previousHandler = SetApplicationExceptionHandler([this](const ApplicationError& e) { said << e.message; });
         mainForm().show();
         f->show();
-        f->acNewMaster()->trigger();
-        auto* day = pv::test::Control<wdg::DBDateEdit>(f, "edDataDocument");
-        if (!day)
+        ClickAction(f, "acNewMaster");
+        if (!pv::test::PickDate(f, "edDataDocument", QDate::currentDate()))
             return nullptr;
-        day->setValue(QDate::currentDate());
         return f;
     }
     // "Adauga": in the picker, the invoices `pick` added one by one;
@@ -94,23 +93,26 @@ protected:
             EXPECT_NE(picker, nullptr);
             if (!picker)
                 return int(QDialog::Rejected);
-            ds::DataSet* list = picker->dsLookup->dataSet();
+            // What the list shows; each picked row clicked, "Adauga".
+            d.show();
+            auto* grid = picker->findChild<wdg::DBGrid*>();
             for (int id : look)
-                if (list->locate(QStringLiteral("IdDocument"), id))
+                if (grid && pv::test::ShownRowOf(grid, "IdDocument", id) >= 0)
                     offered << id;
             for (int id : pick) {
-                EXPECT_TRUE(list->locate(QStringLiteral("IdDocument"), id)) << id;
-                picker->btnAdauga->click();
+                EXPECT_TRUE(grid && pv::test::ClickRow(grid, "IdDocument", id)) << id;
+                QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
             }
+            d.hide();
             return int(QDialog::Rejected);
         });
-        f->acAddDetail()->trigger();
+        ClickAction(f, "acAddDetail");
         return offered;
     }
     void save(TFFDocModificareStare* f)
     {
         f->ActionList1Update();
-        f->acSalveaza()->trigger();
+        ClickAction(f, "acSalveaza");
     }
     QStringList statuses()
     {
@@ -179,16 +181,12 @@ TEST_P(StatusChangeTest, TheDemoCompanyHasAConfirmedStatusChange)
     ds::DataSet* list = f->BOMD()->Master();
     f->BOMD()->Filter()->SetWarnIfNotFiltered(false);
     // "Reciteste".
-    f->ActionList1Update();
-    QAction* reread = f->FindAction(QStringLiteral("acReciteste"));
-    ASSERT_NE(reread, nullptr);
-    reread->trigger();
-    ASSERT_TRUE(list->locate(QStringLiteral("IdDocument"), demoDocuments)) << "the list read again shows the stored documents";
+    ClickAction(f, "acReciteste");
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdDocument", demoDocuments)) << "the list read again shows the stored documents";
     EXPECT_EQ(list->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
     EXPECT_FALSE(list->fieldByName(QStringLiteral("NumarDocument"))->asString().isEmpty());
-    // Its page.
-    f->ActionList1Update();
-    f->acMasterDetail()->trigger();
+    // Its page (its row double clicked).
+    ASSERT_TRUE(pv::test::DoubleClickRow(f->DBGrid1(), "IdDocument", demoDocuments));
     ASSERT_TRUE(f->InDetailView);
     EXPECT_EQ(list->fieldByName(QStringLiteral("IdDocument"))->asInteger(), demoDocuments);
     ds::DataSet* lines = f->dsDetail()->dataSet();

@@ -130,12 +130,12 @@ TEST_P(TransferredDocumentTest, AChangedConfirmedDocumentIsPostedAgain)
     ApplicationExceptionHandler previous;
     auto* f = openOnDocument(previous);
     ASSERT_NE(f, nullptr);
-    f->acMasterDetail()->trigger();
+    ClickAction(f, "acMasterDetail");
     ASSERT_TRUE(f->InDetailView);
     // 2 x 75.00 = 150.00, VAT 28.50.
     pv::test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("75"));
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select cast(V.Valoare * 100 as integer), cast(V.ValTVA * 100 as integer), "
                                   "cast(E.PretCuDisc * 100 as integer) from _ElemDocumentValoare V inner join _ElemDocument E "
@@ -175,14 +175,13 @@ TEST_P(TransferredDocumentTest, ADocumentIsClonedUnderThePickedDate)
         if (!pick)
             return int(QDialog::Rejected);
         ++calendars;
-        pick->Calendar->setSelectedDate(day);
-        return int(QDialog::Accepted);
+        return int(pv::test::ChooseDay(*pick, day) ? QDialog::Accepted : QDialog::Rejected);
     });
     const QString copies = QStringLiteral("select count(*) from _Document where Partener = 'Client transfer' and IdDocument <> 98901");
     ASSERT_EQ(scalar(copies).toInt(), 0);
     f->ActionList1Update();
     ASSERT_TRUE(f->acCloneazaDocument()->isEnabled());
-    f->acCloneazaDocument()->trigger();
+    ClickAction(f, "acCloneazaDocument");
     EXPECT_TRUE(said.contains(QStringLiteral("Doriti sa creati o factura similara?"))) << said.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(calendars, 1);
     ASSERT_EQ(scalar(copies).toInt(), 1) << said.join(QLatin1Char('|')).toStdString();
@@ -206,7 +205,7 @@ TEST_P(TransferredDocumentTest, ADocumentIsClonedUnderThePickedDate)
     // A type not registered as transferred: refused, nothing made.
     exec(QStringLiteral("update _ElemDictionar set IdDic = -601 where IdElemDic = -1005"));
     said.clear();
-    f->acCloneazaDocument()->trigger();
+    ClickAction(f, "acCloneazaDocument");
     EXPECT_TRUE(said.join(QLatin1Char('|')).contains(QStringLiteral("nu este un document transferat")))
         << said.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(scalar(copies).toInt(), 1);
@@ -218,7 +217,7 @@ TEST_P(TransferredDocumentTest, ADocumentIsClonedUnderThePickedDate)
     QAction* map = mainForm().CatalogueAction(QStringLiteral("acNavigate"));
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(map->isEnabled());
-    map->trigger();
+    map->trigger(); // the main window's menu command
 
     EXPECT_EQ(windows, QStringList{QStringLiteral("pv::TFFNavigareDocumente")}) << said.join(QLatin1Char('|')).toStdString();
     SetApplicationExceptionHandler(previous);
@@ -239,7 +238,7 @@ TEST_P(TransferredDocumentTest, ALineIsAddedFromTheProductPickerAndItsCardOpens)
     ApplicationExceptionHandler previous;
     auto* f = openOnDocument(previous);
     ASSERT_NE(f, nullptr);
-    f->acMasterDetail()->trigger();
+    ClickAction(f, "acMasterDetail");
     ASSERT_TRUE(f->InDetailView);
     QStringList windows;
     int cardOf = 0;
@@ -248,15 +247,20 @@ TEST_P(TransferredDocumentTest, ALineIsAddedFromTheProductPickerAndItsCardOpens)
         auto* picker = qobject_cast<TFFLookupForm*>(&d);
         if (!picker)
             return int(QDialog::Rejected);
-        picker->edFiltrare1->setText(name);
-        picker->FilterChanged(picker->edFiltrare1);
-        ds::DataSet* list = picker->dsLookup->dataSet();
-        return list && list->locate(QStringLiteral("IdProdus"), product) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        // The name typed in the filter box, the product's row clicked, "Adauga".
+        d.show();
+        pv::test::TypeInto(picker->edFiltrare1, name);
+        auto* list = picker->findChild<wdg::DBGrid*>();
+        const bool found = list && pv::test::ClickRow(list, "IdProdus", product);
+        if (found)
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+        d.hide();
+        return int(found ? QDialog::Accepted : QDialog::Rejected);
     });
     ds::DataSet* d = f->dsDetail()->dataSet();
     const int before = d->recordCount();
     f->ActionList1Update();
-    f->acAddDetail()->trigger();
+    ClickAction(f, "acAddDetail");
     ASSERT_EQ(windows.size(), 1);
     EXPECT_EQ(windows[0], QStringLiteral("pv::TFFLookupForm|Produs"));
     ASSERT_EQ(d->recordCount(), before + 1) << said.join(QLatin1Char('|')).toStdString();
@@ -266,14 +270,14 @@ TEST_P(TransferredDocumentTest, ALineIsAddedFromTheProductPickerAndItsCardOpens)
     pv::test::TypeInCell(f->DBGrid2(), row, "CantDoc", QStringLiteral("3"));
     pv::test::TypeInCell(f->DBGrid2(), row, "PretDoc", QStringLiteral("10"));
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    ClickAction(f, "acSalveaza");
     EXPECT_EQ(rows(QStringLiteral("select cast(E.CantDoc * 100 as integer), cast(V.Valoare * 100 as integer) from _ElemDocument E "
                                   "inner join _ElemDocumentValoare V on V.IdSpatiu = E.IdSpatiu and V.IdElemDocument = E.IdElemDocument "
                                   "where E.IdDocument = 98901 and E.IdProdus = %1").arg(product)),
               QStringList{QStringLiteral("300|3000")})
         << said.join(QLatin1Char('|')).toStdString();
 
-    ASSERT_TRUE(d->locate(QStringLiteral("IdProdus"), product));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid2(), "IdProdus", product));
     windows.clear();
     f->ActionList1Update();
     ASSERT_TRUE(f->acDefinireProdus()->isVisible() && f->acDefinireProdus()->isEnabled());
@@ -284,7 +288,7 @@ TEST_P(TransferredDocumentTest, ALineIsAddedFromTheProductPickerAndItsCardOpens)
             cardOf = card->Produs()->Master()->fieldByName(QStringLiteral("IdProdus"))->asInteger();
         return int(QDialog::Rejected);
     });
-    f->acDefinireProdus()->trigger();
+    ClickAction(f, "acDefinireProdus");
     pv::SetModalRunner(std::move(runner));
     ASSERT_EQ(windows.size(), 1) << said.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(windows[0].startsWith(QStringLiteral("pv::TFFProdus|")));

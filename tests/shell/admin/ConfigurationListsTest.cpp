@@ -24,7 +24,12 @@
 #include "shell/admin/FDictionar.h"
 #include "shell/admin/FEditMasterDetail.h"
 #include "shell/admin/FSeriiDocumente.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
+
+#include <QCheckBox>
+#include <QTest>
 
 using namespace pv;
 
@@ -45,15 +50,6 @@ protected:
     {
         ScreenTest::SetUp();
         RegisterClass<TFFTestDictionar>();
-    }
-    static QString postError(ds::DataSet* d)
-    {
-        try {
-            d->post();
-        } catch (const EQivException& e) {
-            return e.message();
-        }
-        return {};
     }
     TFFBaseForm* openByClass(const QString& className)
     {
@@ -85,52 +81,70 @@ TEST_P(ConfigurationListsTest, SeriesNeedLettersAStartDateAndAFirstNumberNotNega
     ASSERT_NE(locatie, nullptr);
     ASSERT_NE(locatie->listSource()->dataSet(), nullptr);
     EXPECT_EQ(locatie->listSource()->dataSet()->recordCount(), 1);
+    mainForm().show();
+    f->show();
     ds::DataSet* m = bo->Master();
-    if (!m->isActive())
-        m->open();
-    bo->AddMaster();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    EXPECT_TRUE(pv::test::Control<QCheckBox>(f, "chkActiv")->isChecked());
+    EXPECT_FALSE(pv::test::Control<QCheckBox>(f, "chkPretiparit")->isChecked());
     EXPECT_EQ(m->fieldByName(QStringLiteral("IsActiv"))->asInteger(), 1);
     EXPECT_EQ(m->fieldByName(QStringLiteral("IsPretiparit"))->asInteger(), 0);
+    // What the series' boxes are given, each case typed over the last.
     struct Case {
         const char* seria;
-        QVariant start;
-        QVariant first;
+        QDate start;
+        const char* first;
         const char* error;
-        QVariant last = QVariant();
-        QVariant end = QVariant();
+        const char* last = "";
+        QDate end = QDate();
     };
-    const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
+    const QDate start(2025, 1, 1);
     const Case cases[] = {
-        {"  ", start, 1, "Introduceti seria"},
-        {"FX", QVariant(), 1, "Introduceti data de inceput!"},
-        {"FX", start, QVariant(), "Introduceti numarul de inceput!"},
-        {"FX", start, -1, "Introduceti numarul de inceput pozitiv!"},
-        {"FX", start, 10, "Numarul maxim este mai mic decat numarul de inceput!", 9},
-        {"FX", start, 0, "Data de sfarsit este inaintea datei de inceput!", 100, start.addDays(-1)},
-        {" FX ", start, 0, "", 100, start},
+        {"  ", start, "1", "Introduceti seria"},
+        {"FX", QDate(), "1", "Introduceti data de inceput!"},
+        {"FX", start, "", "Introduceti numarul de inceput!"},
+        {"FX", start, "-1", "Introduceti numarul de inceput pozitiv!"},
+        {"FX", start, "10", "Numarul maxim este mai mic decat numarul de inceput!", "9"},
+        {"FX", start, "0", "Data de sfarsit este inaintea datei de inceput!", "100", start.addDays(-1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        m->fieldByName(QStringLiteral("Seria"))->setValue(QLatin1String(c.seria));
-        m->fieldByName(QStringLiteral("DataInceput"))->setValue(c.start);
-        m->fieldByName(QStringLiteral("NumarMinim"))->setValue(c.first);
-        m->fieldByName(QStringLiteral("NumarMaxim"))->setValue(c.last);
-        m->fieldByName(QStringLiteral("DataSfarsit"))->setValue(c.end);
-        EXPECT_EQ(postError(m), QLatin1String(c.error));
+        ASSERT_TRUE(pv::test::Type(f, "edtSeria", QLatin1String(c.seria)));
+        ASSERT_TRUE(pv::test::PickDate(f, "edtDataInceput", c.start));
+        ASSERT_TRUE(pv::test::Type(f, "edtNumarMinim", QLatin1String(c.first)));
+        ASSERT_TRUE(pv::test::Type(f, "edtNumarMaxim", QLatin1String(c.last)));
+        ASSERT_TRUE(pv::test::PickDate(f, "edtDataSfarsit", c.end));
+        pv::test::Said said(MessageButton::Ok);
+        ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+        EXPECT_EQ(said.lines, QStringList{QLatin1String(c.error)});
     }
+    ASSERT_TRUE(pv::test::Type(f, "edtSeria", QStringLiteral(" FX ")));
+    ASSERT_TRUE(pv::test::PickDate(f, "edtDataSfarsit", start));
     // A document type line needs its type and takes the series' key.
     ds::DataSet* d = bo->Detail();
-    bo->AddDetail();
+    {
+        pv::test::Said said(MessageButton::Ok);
+        ASSERT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdSerieDocument"))->value(),
         m->fieldByName(QStringLiteral("IdSerieDocument"))->value());
-    EXPECT_EQ(postError(d), QStringLiteral("Introduceti tipul de document!"));
-    d->fieldByName(QStringLiteral("IdTipDocument"))->setValue(6001);
-    d->post();
+    {
+        pv::test::Said said(MessageButton::Ok);
+        ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti tipul de document!")});
+    }
+    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid2(), d->currentRow(), "TipDocumentNume",
+                                     QStringLiteral("Factura")));
     EXPECT_EQ(d->fieldByName(QStringLiteral("TipDocumentNume"))->asString(), QStringLiteral("Factura"));
-    bo->Save();
-    EXPECT_EQ(rows(QStringLiteral("select S.Seria, S.NumarMinim, X.IdTipDocument from _SerieDocument S "
+    {
+        pv::test::Said said(MessageButton::Ok);
+        ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    EXPECT_EQ(rows(QStringLiteral("select S.Seria, S.NumarMinim, S.NumarMaxim, X.IdTipDocument from _SerieDocument S "
                                   "inner join _SerieDocumentXTipDocument X on X.IdSerieDocument = S.IdSerieDocument")),
-        QStringList{QStringLiteral("FX|0|6001")});
+        QStringList{QStringLiteral("FX|0|100|6001")});
 }
 
 TEST_P(ConfigurationListsTest, PersonalParametersShowAndWriteTheUsersOwnValues)
@@ -160,25 +174,30 @@ TEST_P(ConfigurationListsTest, PersonalParametersShowAndWriteTheUsersOwnValues)
         const int col = f->DBGrid1()->columns().indexOf(QLatin1String(field));
         return bool(f->DBGrid1()->model()->index(m->currentRow(), col).flags() & Qt::ItemIsEditable);
     };
+    mainForm().show();
+    f->show();
+    wdg::DBGrid* grid = f->DBGrid1();
+    const auto row = [&](const char* name) { return pv::test::ShownRowOf(grid, "Name", QLatin1String(name)); };
     // Typing a value makes the user's row; a description goes to the
     // catalogue.
-    ASSERT_TRUE(m->locate(QStringLiteral("Name"), QStringLiteral("TemaCulori")));
+    ASSERT_TRUE(pv::test::ClickRow(grid, "Name", QStringLiteral("TemaCulori")));
     EXPECT_TRUE(editable("Valoare"));
-    m->edit();
+    ASSERT_TRUE(pv::test::TypeInCell(grid, row("TemaCulori"), "Valoare", QStringLiteral("Albastru")));
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdPersoana"))->asInteger(), 1);
-    m->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("Albastru"));
-    m->fieldByName(QStringLiteral("Descriere"))->setValue(QStringLiteral("Culorile ferestrelor"));
-    m->post();
+    ASSERT_TRUE(pv::test::TypeInCell(grid, row("TemaCulori"), "Descriere", QStringLiteral("Culorile ferestrelor")));
     // The value of a parameter the program sets may not be typed; its
     // description may.
-    ASSERT_TRUE(m->locate(QStringLiteral("Name"), QStringLiteral("C_IdSpatiuLucru")));
+    ASSERT_TRUE(pv::test::ClickRow(grid, "Name", QStringLiteral("C_IdSpatiuLucru")));
     EXPECT_FALSE(editable("Valoare"));
     EXPECT_TRUE(editable("Descriere"));
-    m->edit();
+    ASSERT_TRUE(pv::test::TypeInCell(grid, row("C_IdSpatiuLucru"), "Descriere", QStringLiteral("Locatia de lucru")));
+    // The field's own guard under the read-only cell, which no editor reaches.
     EXPECT_ANY_THROW(m->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("2")));
-    m->fieldByName(QStringLiteral("Descriere"))->setValue(QStringLiteral("Locatia de lucru"));
-    m->post();
-    f->acSalveaza()->trigger();
+    {
+        pv::test::Said said(MessageButton::Ok);
+        ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(rows(QStringLiteral("select Name, IdPersoana, Valoare from _PersonalParam order by Name, IdPersoana")),
         (QStringList{QStringLiteral("C_IdSpatiuLucru|1|1"), QStringLiteral("TemaCulori|1|Albastru"),
@@ -189,12 +208,15 @@ TEST_P(ConfigurationListsTest, PersonalParametersShowAndWriteTheUsersOwnValues)
 
     // A new catalogue entry (the empty statement of the list does nothing)
     // and a removed one.
-    bo->AddMaster();
-    m->fieldByName(QStringLiteral("Name"))->setValue(QStringLiteral("Limba"));
-    m->post();
-    ASSERT_TRUE(m->locate(QStringLiteral("Name"), QStringLiteral("Imprimanta")));
-    m->deleteRecord();
-    bo->Save();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_TRUE(pv::test::TypeInCell(grid, m->currentRow(), "Name", QStringLiteral("Limba")));
+    ASSERT_TRUE(pv::test::ClickRow(grid, "Name", QStringLiteral("Imprimanta")));
+    {
+        pv::test::Said said(MessageButton::Yes);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    }
     EXPECT_EQ(rows(QStringLiteral("select Name from _PersonalParamDef order by Name")),
         (QStringList{QStringLiteral("C_IdSpatiuLucru"), QStringLiteral("Limba"), QStringLiteral("TemaCulori")}));
 }
@@ -212,21 +234,43 @@ TEST_P(ConfigurationListsTest, TheDictionaryEditorShowsOneDictionaryByName)
 
     // A new element belongs to the dictionary, active, with a counter key;
     // "DA" alone makes it active.
-    bo->AddMaster();
+    mainForm().show();
+    f->show();
+    wdg::DBGrid* grid = f->DBGrid1();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdDic"))->asInteger(), 50);
-    EXPECT_GT(m->fieldByName(QStringLiteral("IdElemDic"))->asInteger(), 5003);
-    EXPECT_EQ(postError(m), QStringLiteral("Introduceti denumirea!"));
-    m->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("MarfaRetur"));
+    const QVariant element = m->fieldByName(QStringLiteral("IdElemDic"))->value();
+    EXPECT_GT(element.toInt(), 5003);
+    const int row = pv::test::ShownRowOf(grid, "IdElemDic", element);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(pv::test::TypeInCell(grid, row, "Cod", QStringLiteral("MR")));
+    {
+        pv::test::Said said(MessageButton::Ok);
+        ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti denumirea!")});
+    }
+    ASSERT_TRUE(pv::test::TypeInCell(grid, row, "Nume", QStringLiteral("MarfaRetur")));
+    // Typed into the cell's list: its own "DA" or "nu"; a "da" the list
+    // completes to its "DA" (the field's text rule, which takes only "DA",
+    // is reached through the list's items alone).
     struct Case {
         const char* typed;
         int stored;
     };
-    for (const Case& c : {Case{"da", 0}, Case{"nu", 0}, Case{"DA", 1}}) {
-        m->fieldByName(QStringLiteral("IsActiv"))->setText(QLatin1String(c.typed));
-        EXPECT_EQ(m->fieldByName(QStringLiteral("IsActiv"))->asInteger(), c.stored) << c.typed;
+    const ds::Field* active = m->fieldByName(QStringLiteral("IsActiv"));
+    for (const Case& c : {Case{"nu", 0}, Case{"da", 1}, Case{"nu", 0}, Case{"DA", 1}}) {
+        ASSERT_TRUE(pv::test::TypeInCell(grid, row, "IsActiv", QLatin1String(c.typed)));
+        EXPECT_EQ(m->value(row, active).toInt(), c.stored) << c.typed;
+        EXPECT_EQ(grid->model()->index(row, grid->columns().indexOf(QStringLiteral("IsActiv"))).data().toString(),
+                  QLatin1String(c.stored ? "DA" : "nu"))
+            << c.typed;
     }
-    m->post();
-    bo->Save();
+    {
+        pv::test::Said said(MessageButton::Ok);
+        ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
     EXPECT_EQ(
         scalar(QStringLiteral("select IsActiv from _ElemDictionar where Nume = 'MarfaRetur' and IdDic = 50")).toInt(),
         1);
@@ -253,17 +297,24 @@ TEST_P(ConfigurationListsTest, AttributesAndTranslationsAreEditedInTheirLists)
     auto* a = openScreen<TFFMaster>(QStringLiteral("acAtribut"));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->windowTitle(), QStringLiteral("Atribute stoc"));
-    auto* attributes = qobject_cast<TFBOAtribut*>(a->BO);
-    ds::DataSet* m = attributes->Master();
-    attributes->AddMaster();
-    m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Culoare"));
-    EXPECT_EQ(postError(m), QStringLiteral("Introduceti codul atributului!"));
-    m->fieldByName(QStringLiteral("Denumire"))->setValue(QVariant());
-    m->fieldByName(QStringLiteral("Cod"))->setValue(QStringLiteral("CUL"));
-    EXPECT_EQ(postError(m), QStringLiteral("Introduceti denumirea atributului!"));
-    m->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Culoare"));
-    m->post();
-    attributes->Save();
+    mainForm().show();
+    a->show();
+    wdg::DBGrid* grid = a->DBGrid1();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    const int row = grid->dataSet()->currentRow();
+    const auto save = [&] {
+        pv::test::Said said(MessageButton::Ok);
+        EXPECT_TRUE(pv::test::ClickAction(a, "acSalveaza"));
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    ASSERT_TRUE(pv::test::TypeInCell(grid, row, "Denumire", QStringLiteral("Culoare")));
+    EXPECT_EQ(save(), QStringLiteral("Introduceti codul atributului!"));
+    ASSERT_TRUE(pv::test::TypeInCell(grid, row, "Denumire", QString()));
+    ASSERT_TRUE(pv::test::TypeInCell(grid, row, "Cod", QStringLiteral("CUL")));
+    EXPECT_EQ(save(), QStringLiteral("Introduceti denumirea atributului!"));
+    ASSERT_TRUE(pv::test::TypeInCell(grid, row, "Denumire", QStringLiteral("Culoare")));
+    EXPECT_EQ(save(), QString());
     EXPECT_EQ(rows(QStringLiteral("select Cod, Denumire from _Atribut")), QStringList{QStringLiteral("CUL|Culoare")});
 
     // The translation list writes through statements made from its table.
@@ -273,12 +324,14 @@ TEST_P(ConfigurationListsTest, AttributesAndTranslationsAreEditedInTheirLists)
     auto* t = qobject_cast<TFFMaster*>(openByClass(QStringLiteral("TFFTranslate")));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->windowTitle(), QStringLiteral("Traducere aplicatie"));
-    ds::DataSet* tm = t->dsMaster()->dataSet();
-    ASSERT_TRUE(tm->locate(QStringLiteral("Original"), QStringLiteral("Salveaza")));
-    tm->edit();
-    tm->fieldByName(QStringLiteral("EN"))->setValue(QStringLiteral("Save"));
-    tm->post();
-    t->BO->Save();
+    t->show();
+    ASSERT_TRUE(pv::test::ClickRow(t->DBGrid1(), "Original", QStringLiteral("Salveaza")));
+    ASSERT_TRUE(pv::test::TypeInCell(t->DBGrid1(), t->DBGrid1()->currentIndex().row(), "EN", QStringLiteral("Save")));
+    {
+        pv::test::Said said(MessageButton::Ok);
+        ASSERT_TRUE(pv::test::ClickAction(t, "acSalveaza"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
     EXPECT_EQ(rows(QStringLiteral("select Original, EN from LNG_Translation "
                                   "where Original in ('Inchide', 'Salveaza') order by Original")),
         (QStringList{QStringLiteral("Inchide|Close"), QStringLiteral("Salveaza|Save")}));

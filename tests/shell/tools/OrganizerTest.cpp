@@ -1,4 +1,4 @@
-// The organiser on both engines: clients checked for name then state and
+// The organiser on both engines, through its screens: clients checked for name then state and
 // numbered by their counter, tasks added to a project only while it is
 // listed (changed or deleted only when one exists), the task list's project
 // pick, and its urgency colours.
@@ -9,43 +9,70 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/ModalRun.h"
+#include "platform/widgets/DBGrid.h"
 #include "shell/tools/Organizer.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
+
+#include <QLabel>
+#include <algorithm>
 
 namespace pv {
 namespace {
 
 class OrganizerTest : public test::ScreenTest {
 protected:
+    // The screen of the command, shown as the user sees it.
+    template <class T>
+    T* open(const char* action)
+    {
+        auto* f = openScreen<T>(QString::fromLatin1(action));
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+    // A new row of `grid`, as Insert on it starts one; its row.
+    static int insertRow(wdg::DBGrid* grid)
+    {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        return grid->dataSet()->currentRow();
+    }
 };
 
 TEST_P(OrganizerTest, ClientNeedsANameThenAState)
 {
-    auto* f = openScreen<TFFClient>(QStringLiteral("acClienti"));
+    auto* f = open<TFFClient>("acClienti");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Clienti proiecte"));
-    auto* bo = qobject_cast<TFBOClient*>(f->BO);
-    ASSERT_NE(bo, nullptr);
-    ds::DataSet* m = bo->Master();
-    bo->AddMaster();
-    m->fieldByName(QStringLiteral("NAME"))->setValue(QStringLiteral("  "));
-    try {
-        m->post();
-        FAIL() << "posted without a name";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Introduceti clientul!"));
+    wdg::DBGrid* grid = f->DBGrid1();
+    const int row = insertRow(grid);
+    ASSERT_TRUE(test::TypeInCell(grid, row, "NAME", QStringLiteral("  ")));
+    {
+        test::Said said(MessageButton::Ok);
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti clientul!")}) << "saved without a name";
     }
-    m->fieldByName(QStringLiteral("NAME"))->setValue(QStringLiteral("Farmacia Vest"));
-    try {
-        m->post();
-        FAIL() << "posted without a state";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Introduceti starea!"));
+    ASSERT_TRUE(test::TypeInCell(grid, row, "NAME", QStringLiteral("Farmacia Vest")));
+    {
+        test::Said said(MessageButton::Ok);
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti starea!")}) << "saved without a state";
     }
-    m->fieldByName(QStringLiteral("STATUS"))->setValue(QStringLiteral("Activ"));
-    m->post();
-    bo->Save();
+    ASSERT_TRUE(test::PickInCell(grid, row, "STATUS", QStringLiteral("Activ")));
+    {
+        test::Said said(MessageButton::Ok);
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
     EXPECT_EQ(scalar(QStringLiteral("select NAME from org_Client")).toString(), QStringLiteral("Farmacia Vest"));
+    EXPECT_EQ(scalar(QStringLiteral("select STATUS from org_Client")).toString(), QStringLiteral("Activ"));
     EXPECT_GT(scalar(QStringLiteral("select ID from org_Client")).toInt(), 0);
 }
 
@@ -56,54 +83,70 @@ TEST_P(OrganizerTest, TasksOfAProjectAndTheTaskList)
     con.execute(QStringLiteral("insert into org_Project (ID, NAME, STATUS, CLIENTID) values (10, 'Site', 'Activ', 1)"));
     con.execute(QStringLiteral("insert into org_Project (ID, NAME, STATUS, CLIENTID) values (11, 'Old', 'Inactiv', 1)"));
 
-    auto* f = openScreen<TFFProjects>(QStringLiteral("acProiecte"));
+    auto* f = open<TFFProjects>("acProiecte");
     ASSERT_NE(f, nullptr);
-    auto* bo = qobject_cast<TFBOProjects*>(f->BO);
-    ASSERT_NE(bo, nullptr);
-    if (!bo->Master()->isActive())
-        bo->Master()->open();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("ID"), 10));
-    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Client"))->asString(), QStringLiteral("Beta SRL"));
-    bo->SyncMasterDetail();
+    ASSERT_TRUE(test::ClickAction(f, "acReciteste")); // the list read
+    ASSERT_TRUE(test::ClickRow(f->DBGrid1(), "ID", 10));
+    const int project = test::ShownRowOf(f->DBGrid1(), "ID", 10);
+    const int clientColumn = f->DBGrid1()->columns().indexOf(QStringLiteral("Client"));
+    EXPECT_EQ(f->DBGrid1()->model()->index(project, clientColumn).data().toString(), QStringLiteral("Beta SRL"));
+    ASSERT_TRUE(test::ClickAction(f, "acMasterDetail"));
     // A project without tasks: a task may be added, none changed or deleted.
-    EXPECT_TRUE(bo->CanInsertDetail());
-    EXPECT_FALSE(bo->CanModifyDetail());
-    EXPECT_FALSE(bo->CanDeleteDetail());
-    bo->AddDetail();
-    ds::DataSet* d = bo->Detail();
+    f->ActionList1Update();
+    EXPECT_TRUE(f->acAddDetail()->isEnabled());
+    EXPECT_FALSE(f->acModifyDetail()->isEnabled());
+    EXPECT_FALSE(f->acDeleteDetail()->isEnabled());
+    ASSERT_TRUE(test::ClickAction(f, "acAddDetail"));
+    wdg::DBGrid* lines = f->DBGrid2();
+    ds::DataSet* d = lines->dataSet();
     EXPECT_EQ(d->fieldByName(QStringLiteral("PROJECTID"))->asInteger(), 10);
     EXPECT_GT(d->fieldByName(QStringLiteral("ID"))->asInteger(), 0);
-    d->fieldByName(QStringLiteral("NAME"))->setValue(QStringLiteral("Pagina"));
-    d->fieldByName(QStringLiteral("STATUS"))->setValue(QStringLiteral("Neinceput"));
-    d->fieldByName(QStringLiteral("PRIORITY"))->setValue(3);
-    d->post();
-    bo->Save();
-    EXPECT_TRUE(bo->CanModifyDetail());
+    const int row = d->currentRow();
+    ASSERT_TRUE(test::TypeInCell(lines, row, "NAME", QStringLiteral("Pagina")));
+    ASSERT_TRUE(test::PickInCell(lines, row, "STATUS", QStringLiteral("Neinceput")));
+    ASSERT_TRUE(test::TypeInCell(lines, row, "PRIORITY", QStringLiteral("3")));
+    {
+        test::Said said(MessageButton::Ok);
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    f->ActionList1Update();
+    EXPECT_TRUE(f->acModifyDetail()->isEnabled());
     EXPECT_EQ(scalar(QStringLiteral("select PROJECTID from org_Task where NAME = 'Pagina'")).toInt(), 10);
+    EXPECT_EQ(scalar(QStringLiteral("select PRIORITY from org_Task where NAME = 'Pagina'")).toInt(), 3);
 
     // The task list shows the project and client, and picks active projects only.
-    auto* t = openScreen<TFFTask>(QStringLiteral("acTask"));
+    con.execute(QStringLiteral("insert into org_Project (ID, NAME, STATUS, CLIENTID) values (12, 'App', 'Activ', 1)"));
+    auto* t = open<TFFTask>("acTask");
     ASSERT_NE(t, nullptr);
-    auto* tasks = qobject_cast<TFBOTask*>(t->BO);
-    ASSERT_NE(tasks, nullptr);
-    ds::DataSet* m = tasks->Master();
+    ds::DataSet* m = t->DBGrid1()->dataSet();
     ASSERT_TRUE(m->isActive());
     ASSERT_EQ(m->recordCount(), 1);
     EXPECT_EQ(m->fieldByName(QStringLiteral("Proiect"))->asString(), QStringLiteral("Site"));
     EXPECT_EQ(m->fieldByName(QStringLiteral("Client"))->asString(), QStringLiteral("Beta SRL"));
-    TQivClientDataSet* pick = tasks->ProiecteActive();
-    ASSERT_NE(pick, nullptr);
-    if (!pick->isActive())
-        pick->open();
-    EXPECT_EQ(pick->recordCount(), 1);
-    con.execute(QStringLiteral("insert into org_Project (ID, NAME, STATUS, CLIENTID) values (12, 'App', 'Activ', 1)"));
-    pick->close();
-    pick->open();
-    ASSERT_TRUE(pick->locate(QStringLiteral("IdProiect"), 12));
-    tasks->AssignChosenProject();
+    QList<int> offered;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* list = d.findChild<wdg::DBGrid*>();
+            ds::DataSet* projects = list && list->dataSource() ? list->dataSource()->dataSet() : nullptr;
+            if (!projects)
+                return int(QDialog::Rejected);
+            for (int r = 0; r < projects->recordCount(); ++r)
+                offered << projects->value(r, projects->fieldByName(QStringLiteral("IdProiect"))).toInt();
+            return projects->locate(QStringLiteral("IdProiect"), 12) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(test::Click(t, "btnAdaugaClient"));
+    }
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (QList<int>{10, 12})) << "an inactive project is offered";
     EXPECT_EQ(m->fieldByName(QStringLiteral("PROJECTID"))->asInteger(), 12);
     EXPECT_EQ(m->fieldByName(QStringLiteral("Proiect"))->asString(), QStringLiteral("App"));
-    tasks->Save();
+    EXPECT_EQ(test::Control<QLabel>(t, "lblProiect")->text(), QStringLiteral("App"));
+    {
+        test::Said said(MessageButton::Ok);
+        ASSERT_TRUE(test::ClickAction(t, "acSalveaza"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
     EXPECT_EQ(scalar(QStringLiteral("select PROJECTID from org_Task")).toInt(), 12);
 }
 

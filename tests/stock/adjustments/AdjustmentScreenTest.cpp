@@ -23,6 +23,7 @@
 #include "tests/support/ScreenTest.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/UserInput.h"
+#include "tests/support/Said.h"
 #include "framework/data/DataSetUtils.h"
 #include "shell/ExceptionHook.h"
 
@@ -61,14 +62,20 @@ TEST_P(AdjustmentScreenTest, AMinusCorrectionIsPickedConfirmedAndPostedFromItsSc
                                                      "where P.CodProdus = 'DEMO-TON'")));
     ASSERT_GT(before, 3.0) << "the demo company holds toner";
 
-    f->acNewMasterExecute();
-    ASSERT_TRUE(pv::test::Type(f, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
-    // No line before a location.
-    try {
-        f->acAddDetailExecute();
-        ADD_FAILURE() << "a line without a location";
-    } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "Alegeti o gestiune!");
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    ASSERT_TRUE(pv::test::PickDate(f, "edDataDocument", QDate::currentDate()));
+    // No line before a location: the lines' "Adauga" is refused (the
+    // click's error goes to the error box, as the application sends it).
+    {
+        pv::test::Said said;
+        try {
+            pv::test::ClickAction(f, "acAddDetail");
+        } catch (...) {
+            HandleCurrentException();
+        }
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Alegeti o gestiune!")});
     }
     wdg::DBLookupCombo* location = lookupOf(f, QStringLiteral("Gestiune"));
     ASSERT_NE(location, nullptr) << "the head shows the location";
@@ -94,7 +101,7 @@ TEST_P(AdjustmentScreenTest, AMinusCorrectionIsPickedConfirmedAndPostedFromItsSc
             added = bo->Detail()->recordCount() == 1;
             return int(QDialog::Rejected);
         });
-        f->acAddDetailExecute();
+        ASSERT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     }
     ASSERT_TRUE(added);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PretDoc"))->asFloat(), 120.0);
@@ -108,7 +115,7 @@ TEST_P(AdjustmentScreenTest, AMinusCorrectionIsPickedConfirmedAndPostedFromItsSc
     EXPECT_TRUE(f->chkConfirmat()->isEnabled());
     QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
-    f->acSalveazaExecute();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(f->BO->HasChanges());
     EXPECT_EQ(rows(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)),
@@ -129,8 +136,6 @@ TEST_P(AdjustmentScreenTest, AMinusCorrectionIsPickedConfirmedAndPostedFromItsSc
     // the line and its value.
     pv::test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
     said.clear();
-    mainForm().show();
-    f->show();
     ASSERT_TRUE(pv::test::PressActionButton(f, f->acTiparire()));
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(printed.texts.size(), 1);
@@ -184,8 +189,8 @@ TEST_P(AdjustmentScreenTest, ALocationChangeMovesGoodsToAnotherOwnLocationAndBac
     // Shown: the lines' grid takes typing.
     mainForm().show();
     f->show();
-    f->acNewMasterExecute();
-    f->edDataDocument()->setValue(QDate::currentDate());
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    ASSERT_TRUE(pv::test::PickDate(f, "edDataDocument", QDate::currentDate()));
     wdg::DBLookupCombo* location = lookupOf(f, QStringLiteral("Gestiune"));
     ASSERT_NE(location, nullptr);
     static_cast<QComboBox*>(location)->showPopup();
@@ -215,7 +220,7 @@ TEST_P(AdjustmentScreenTest, ALocationChangeMovesGoodsToAnotherOwnLocationAndBac
             QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
             return int(QDialog::Rejected);
         });
-        f->acAddDetailExecute();
+        ASSERT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     }
     ASSERT_FALSE(picked.isEmpty()) << "the picker lists the demo's toner";
     ASSERT_EQ(bo->Detail()->recordCount(), 1);
@@ -228,21 +233,17 @@ TEST_P(AdjustmentScreenTest, ALocationChangeMovesGoodsToAnotherOwnLocationAndBac
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(pv::test::PickInCell(grid, 0, "GestiuneNoua", QStringLiteral("Magazie Arad")));
     ASSERT_TRUE(pv::test::PickInCell(grid, 0, "LocatieNoua", QStringLiteral("Depozit Arad")));
-    PostIfEditing(*bo->Detail());
+    pv::test::LeaveRow(grid);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdGestiuneNou"))->asInteger(), 7703);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdLocatieNou"))->asInteger(), 2);
 
     const int document = bo->CurrentIdDocument();
     auto confirmOnScreen = [&] {
         f->ActionList1Update();
-        f->chkConfirmat()->click();
-        f->acSalveazaExecute();
+        pv::test::Tick(f->chkConfirmat());
+        EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     };
-    auto unconfirmOnScreen = [&] {
-        f->ActionList1Update();
-        EXPECT_TRUE(f->acDeconfirmare()->isEnabled());
-        f->acDeconfirmare()->trigger();
-    };
+    auto unconfirmOnScreen = [&] { EXPECT_TRUE(pv::test::ClickAction(f, "acDeconfirmare")); };
     // What the move should leave: the picked batch two units lower at the
     // head's own location, two units of it at the other one.
     auto moved = [&](const QStringList& from) {

@@ -74,7 +74,7 @@ TEST_P(StockPrintTest, EveryStockDocumentPrintsItsNumberDatePartnerLinesAndTotal
         auto* f = openScreen<TFFDoc>(QString::fromLatin1(c.action));
         ASSERT_NE(f, nullptr);
         f->show();
-        f->acNewMasterExecute();
+        ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
         ASSERT_TRUE(pv::test::Type(f, "edDataDocument", today));
         if (auto* location = headLookup(f, QStringLiteral("Gestiune")))
             EXPECT_FALSE(pickIn(location, QStringLiteral("Gestiune materiale")).isEmpty());
@@ -93,7 +93,7 @@ TEST_P(StockPrintTest, EveryStockDocumentPrintsItsNumberDatePartnerLinesAndTotal
                 added = f->BOMD()->Detail()->recordCount() == 1;
                 return int(QDialog::Rejected);
             });
-            f->acAddDetailExecute();
+            ASSERT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
         }
         ASSERT_TRUE(added);
         QStringList said;
@@ -108,8 +108,10 @@ TEST_P(StockPrintTest, EveryStockDocumentPrintsItsNumberDatePartnerLinesAndTotal
                 auto* tree = qobject_cast<TFFAlegereCentruCost*>(&d);
                 if (!tree)
                     return int(QDialog::Rejected);
-                QTest::keyClicks(tree->Edit1, QStringLiteral("Productie"));
-                tree->Choose();
+                // The name typed, Enter to find it, Ctrl+Enter to choose it.
+                pv::test::TypeInto(tree->Edit1, QStringLiteral("Productie"));
+                QTest::keyClick(tree->Edit1, Qt::Key_Return);
+                QTest::keyClick(tree->Edit1, Qt::Key_Return, Qt::ControlModifier);
                 return tree->result();
             });
             QTest::mouseClick(centre, Qt::LeftButton);
@@ -118,7 +120,7 @@ TEST_P(StockPrintTest, EveryStockDocumentPrintsItsNumberDatePartnerLinesAndTotal
         // The click on the box itself (a wide check box takes no click past its text).
         QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton, {}, QPoint(6, f->chkConfirmat()->height() / 2));
         ASSERT_TRUE(f->chkConfirmat()->isChecked());
-        f->acSalveazaExecute();
+        ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
         EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
         ASSERT_FALSE(f->BO->HasChanges());
         const QString number = f->BOMD()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();

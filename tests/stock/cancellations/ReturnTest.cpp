@@ -27,16 +27,6 @@ class ReturnTest : public pv::test::CancellationFixture {
 protected:
     using Fixture = pv::test::CancellationFixture;
 
-    std::unique_ptr<TFBODocReturIesire> newReturn(int sold)
-    {
-        auto bo = make<TFBODocReturIesire>(QStringLiteral("TFBODocReturFacturaClient"));
-        bo->AddMaster();
-        bo->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(pv::test::Client);
-        bo->Master()->post();
-        EXPECT_TRUE(choose(*bo, sold));
-        bo->FilterStock(QString());
-        return bo;
-    }
     // A new return of `sold` on its screen: the client typed, the invoice
     // chosen through "Cautare" (nullptr when a step failed).
     TFFMasterDetail* newReturnOnScreen(int sold)
@@ -72,41 +62,15 @@ protected:
         EXPECT_NE(f, nullptr);
         if (!f)
             return nullptr;
-        f->acNewMaster()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster"));
         EXPECT_TRUE(f->InDetailView);
         EXPECT_TRUE(pv::test::Type(f, "dbNumeClient", QStringLiteral("Client anulari")));
-        auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
-        EXPECT_NE(search, nullptr);
-        if (!search)
-            return nullptr;
-        {
-            ScopedModalHook hook([&](QDialog& d) {
-                auto& list = static_cast<TFFShowQuery&>(d);
-                EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), sold));
-                return int(QDialog::Accepted);
-            });
-            search->click();
-        }
-        {
-            ScopedModalHook picker([&](QDialog& d) {
-                auto* p = qobject_cast<TFFStocOut*>(&d);
-                EXPECT_NE(p, nullptr);
-                if (p) {
-                    QTest::keyClicks(p->edCant(), QStringLiteral("2"));
-                    p->btnAdauga()->click();
-                }
-                return int(QDialog::Rejected);
-            });
-            f->acAddDetail()->trigger();
-        }
+        EXPECT_TRUE(chooseOnScreen(f, sold)) << "the invoice is not offered";
+        addOnScreen(f, 2);
         if (beforeConfirm)
             beforeConfirm(f);
         EXPECT_TRUE(f->chkConfirmat()->isEnabled() && f->chkConfirmat()->isVisibleTo(f));
-        f->chkConfirmat()->click();
-        QAction* save = f->findChild<QAction*>(QStringLiteral("acSalveaza"));
-        f->ActionList1Update();
-        EXPECT_TRUE(save->isEnabled());
-        save->trigger();
+        confirmOnScreen(f);
         return f;
     }
 
@@ -241,10 +205,20 @@ TEST_P(ReturnTest, TwoSessionsReturningTheSameGoodsOneWins)
 {
     receive();
     const int sold = invoice(4);
-    auto mine = newReturn(sold);
-    const int spatiu = mine->Master()->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
-    const QVariant element = mine->spElemente()->fieldByName(QStringLiteral("IdElemTran"))->value();
-    mine->AddStockLine(4);
+    // Mine on the screen: the four units added, stored unconfirmed.
+    TFFMasterDetail* f = newReturnOnScreen(sold);
+    ASSERT_NE(f, nullptr);
+    addOnScreen(f, 4);
+    const int mine = shown(f);
+    ASSERT_GT(mine, 0);
+    const int spatiu = f->BOMD()->Master()->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
+    // The invoice's entry my line returns, which the other return takes too.
+    const QVariant element = scalar(QStringLiteral("select R.IdElemTranReturnat from _ElemReturDocumentTranzactie R "
+                                                   "inner join _ElemDocument E on E.IdSpatiu = R.IdSpatiu and "
+                                                   "E.IdElemDocument = R.IdElemDocument where E.IdDocument = %1")
+                                        .arg(mine));
+    ASSERT_TRUE(element.isValid() && !element.isNull());
+    QString mineSaid; // the confirmation on the screen, while the other holds the invoice
 
     const auto [otherError, mineError] = race(
         [&](db::Connection& con) {
@@ -268,14 +242,17 @@ TEST_P(ReturnTest, TwoSessionsReturningTheSameGoodsOneWins)
             con.callProcedure(QStringLiteral("_DoTranDocReturIesire"), k);
             con.callProcedure(QStringLiteral("_DoStocTranIn"), k);
         },
-        [&] { confirm(*mine); });
+        [&] {
+            Said said;
+            confirmOnScreen(f);
+            mineSaid = said.lines.join(QLatin1Char('\n'));
+        });
     EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
-    EXPECT_TRUE(mineError.contains(QStringLiteral("cantitate mai mica sau egala cu cea ramasa de returnat")))
-        << mineError.toStdString();
+    EXPECT_TRUE(mineError.isEmpty()) << mineError.toStdString();
+    EXPECT_TRUE(mineSaid.contains(QStringLiteral("cantitate mai mica sau egala cu cea ramasa de returnat")))
+        << mineSaid.toStdString();
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 10.000 @2.5000")}) << "the goods came back once";
-    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(mine->CurrentIdDocument()))
-                  .toInt(),
-              0);
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(mine)).toInt(), 0);
 }
 
 TEST_P(ReturnTest, TheScreenReturnsPartOfAnInvoice)
@@ -316,9 +293,7 @@ TEST_P(ReturnTest, TheScreenReturnsPartOfAnInvoice)
               QStringList{(QStringList() << value << value << QString::number(pv::test::Client) << QStringLiteral("1")
                            << QStringLiteral("0")).join(QLatin1Char('|'))});
     // Unconfirmed from the screen: the credit's financial document goes.
-    f->ActionList1Update();
-    ASSERT_TRUE(f->acDeconfirmare()->isEnabled());
-    f->acDeconfirmare()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acDeconfirmare"));
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000 @2.5000")});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocument = %1").arg(returned)).toInt(),
               0);
@@ -393,35 +368,15 @@ TEST_P(ReturnTest, WithInvoiceSeriesAReturnWithoutASeriesIsNotStored)
         return scalar(QStringLiteral("select count(*) from _ReturDocument where IdDocumentReturnat = %1").arg(sold)).toInt();
     };
 
-    auto* f = openScreen<TFFDocReturIesire>(QStringLiteral("acReturFacturaClient"));
+    TFFMasterDetail* f = newOnScreen("acReturFacturaClient");
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
     ASSERT_TRUE(pv::test::Type(f, "dbNumeClient", QStringLiteral("Client anulari")));
     auto* series = pv::test::Control<QComboBox>(f, "dbSerie");
     ASSERT_NE(series, nullptr);
     EXPECT_TRUE(series->currentText().trimmed().isEmpty()) << "no series of the working location to preselect";
-    auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
-    ASSERT_NE(search, nullptr);
-    {
-        ScopedModalHook list([&](QDialog& d) {
-            auto& found = static_cast<TFFShowQuery&>(d);
-            EXPECT_TRUE(found.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), sold));
-            return int(QDialog::Accepted);
-        });
-        search->click();
-    }
+    ASSERT_TRUE(chooseOnScreen(f, sold));
     // Adding a line stores the return: refused without a series.
-    auto addTwo = [&] {
-        ScopedModalHook picker([&](QDialog& d) {
-            if (auto* p = qobject_cast<TFFStocOut*>(&d)) {
-                QTest::keyClick(p->edCant(), Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(p->edCant(), QStringLiteral("2"));
-                p->btnAdauga()->click();
-            }
-            return int(QDialog::Rejected);
-        });
-        f->acAddDetail()->trigger();
-    };
+    auto addTwo = [&] { addOnScreen(f, 2); };
     addTwo();
     EXPECT_TRUE(said.contains(QStringLiteral("Alegeti o serie de factura!"))) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(stored(), 0);
@@ -434,9 +389,7 @@ TEST_P(ReturnTest, WithInvoiceSeriesAReturnWithoutASeriesIsNotStored)
     addTwo();
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(stored(), 1);
-    f->chkConfirmat()->click();
-    f->ActionList1Update();
-    f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
+    confirmOnScreen(f);
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select D.NumarDocument, O.IdSerieFactura from _Document D inner join _ReturDocument R "
                                   "on R.IdSpatiu = D.IdSpatiu and R.IdDocument = D.IdDocument inner join _FacturaOut O "

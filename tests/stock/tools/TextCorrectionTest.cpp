@@ -4,7 +4,10 @@
 // the other session's values stay, and no invoice data is made up.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "framework/data/MessageHook.h"
+#include "framework/forms/FBusinessForm.h"
 #include "framework/forms/FMasterDetail.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -125,14 +128,35 @@ TEST_P(TextCorrectionTest, NothingIsAddedOrRemovedAndNothingIsSaid)
     ASSERT_NE(f, nullptr);
     const QStringList before = rows(QStringLiteral("select IdDocument from _Document order by IdDocument"));
     const int lines = f->dsDetail()->dataSet()->recordCount();
+    // The keys of the buttons the screen leaves off, pressed on its lines:
+    // a line's insert and delete, a new document's Ctrl+insert (the keys
+    // configured as a company configures them: Insert, Delete, F2).
+    programConnection().execute(QStringLiteral("delete from ShortCut"));
+    programConnection().execute(QStringLiteral("insert into ShortCut (ShortCutName, ShortCutKey) values "
+                                               "('VK_btnInsert', 45), ('VK_btnStergeDetaliu', 46), ('VK_btnSalveaza', 113)"));
+    common().LoadShortcuts();
+    auto pressKey = [&](const char* name, Qt::KeyboardModifiers modifiers = {}) {
+        const int key = ShortcutKeyOf(QString::fromLatin1(name));
+        ASSERT_NE(key, 0) << name;
+        QTest::keyClick(f->InDetailView ? f->DBGrid2() : f->DBGrid1(), Qt::Key(key), modifiers);
+        QCoreApplication::processEvents();
+    };
+    pressKey("VK_btnInsert");
+    pressKey("VK_btnStergeDetaliu");
+    pressKey("VK_btnInsert", Qt::ControlModifier);
+    EXPECT_EQ(f->dsDetail()->dataSet()->recordCount(), lines);
+    EXPECT_TRUE(f->InDetailView);
+    // The actions' own guards, which no control of this screen reaches.
     for (QAction* a : {f->acAddDetail(), f->acDeleteDetail(), f->acAddMasterFromDetail()})
         a->trigger();
     EXPECT_EQ(f->dsDetail()->dataSet()->recordCount(), lines);
-    // Nothing to save and no new document: the buttons the screen leaves
-    // off, pressed by their actions (as a shortcut would).
-    f->acSalveaza()->trigger();
+    // Nothing to save and no new document: the save key, then back to the
+    // list and its insert key; the hidden actions' guards as above.
+    pressKey("VK_btnSalveaza");
+    f->acSalveaza()->trigger(); // the guard behind the hidden button
     pv::test::ClickAction(f, "acMasterDetail");
-    f->acNewMaster()->trigger();
+    pressKey("VK_btnInsert");
+    f->acNewMaster()->trigger(); // the guard behind the hidden button
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select IdDocument from _Document order by IdDocument")), before);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocument where IdDocument = 88001")).toInt(), 2);
