@@ -184,8 +184,10 @@ TEST_P(StatementScreenTest, NotesOfThePeriodBecomeLinesAndMoveTheClosingBalance)
               (QStringList{QStringLiteral("960001 D 700"), QStringLiteral("960002 C -250")}));
     EXPECT_EQ(storedMoney(scalar(QStringLiteral("select SoldFinal from _ExtrasCont where IdAccountingNoteMaster = %1").arg(id))),
               Money::fromInt(10450));
-    // Taken notes are offered no more.
-    bo->RefreshAvailableNotes();
+    // Taken notes are offered no more: "Adauga" again lists none.
+    offered = -1;
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
+    EXPECT_EQ(offered, 0) << "the list shows none";
     EXPECT_TRUE(bo->DocAsociat()->isEmpty());
 }
 
