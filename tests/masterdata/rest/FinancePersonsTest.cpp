@@ -23,6 +23,7 @@
 #include "masterdata/persons/FPersoana.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/format/FormatSettings.h"
+#include "framework/forms/FMaster.h"
 #include "framework/forms/FMasterDetail.h"
 #include "platform/widgets/DBGrid.h"
 #include "masterdata/routes/BORutaLivrare.h"
@@ -407,9 +408,10 @@ TEST_P(FinancePersonsTest, LinesNeedTheRightAndTheListsInstallation)
 // stored: nothing an administrator types reaches a statement unchecked.
 TEST_P(FinancePersonsTest, AttributeLookupsAreCheckedWhereStored)
 {
-    auto* bo = screenBO<TFBOParametriiAtribute>("acParametriiAtribute");
-    ASSERT_NE(bo, nullptr);
-    ds::DataSet* m = bo->Master();
+    auto* f = shownScreen<TFFParametriiAtribute>("acParametriiAtribute");
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->BOParam()->Master();
+    const auto type = [&](const char* editor, const char* text) { pv::test::Type(f, editor, QString::fromUtf8(text)); };
     struct Case {
         const char* table;
         const char* key;
@@ -435,37 +437,42 @@ TEST_P(FinancePersonsTest, AttributeLookupsAreCheckedWhereStored)
     };
     int stored = 0;
     for (const Case& c : cases) {
-        bo->AddMaster();
+        if (f->InRecordView)
+            pv::test::ClickAction(f, "acMasterDetail"); // back to the list
+        ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
         EXPECT_EQ(F(m, "IsDateTime")->asInteger(), 0);
         EXPECT_EQ(F(m, "IsTree")->asInteger(), 0);
-        F(m, "Name")->setValue(QStringLiteral("Parametru %1").arg(stored + 1));
-        F(m, "LookupTable")->setValue(QString::fromUtf8(c.table));
-        F(m, "KeyField")->setValue(QString::fromUtf8(c.key));
-        F(m, "LookupField")->setValue(QString::fromUtf8(c.shown));
-        F(m, "OrderField")->setValue(QString::fromUtf8(c.order));
-        F(m, "WhereClause")->setValue(QString::fromUtf8(c.where));
-        const QString message = saveMessage(bo);
+        pv::test::Type(f, "edtName", QStringLiteral("Parametru %1").arg(stored + 1));
+        type("edtLookupTable", c.table);
+        type("edtKeyField", c.key);
+        type("edtLookupField", c.shown);
+        type("edtOrderField", c.order);
+        type("edtWhereClause", c.where);
+        const QString message = pressSave(f);
         EXPECT_EQ(message.isEmpty(), c.accepted)
             << c.table << " " << c.shown << " " << c.order << " " << c.where << ": " << message.toStdString();
         if (message.isEmpty())
             ++stored;
         else
-            bo->CancelChangesWithoutQuestion();
+            pv::test::ClickAction(f, "acAnuleaza");
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from _AttributeParam")), stored);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Judet")), 42);
 
     // A tree needs its key and parent columns.
-    bo->AddMaster();
-    F(m, "Name")->setValue(QStringLiteral("Arbore"));
-    F(m, "LookupTable")->setValue(QStringLiteral("_CategoriiLucrariFB"));
-    F(m, "KeyField")->setValue(QStringLiteral("IdCategoriiLucrariFB"));
-    F(m, "LookupField")->setValue(QStringLiteral("Nume"));
-    F(m, "IsTree")->setValue(1);
-    EXPECT_FALSE(saveMessage(bo).isEmpty());
-    F(m, "TreeKey")->setValue(QStringLiteral("IdCategoriiLucrariFB"));
-    F(m, "ParentId")->setValue(QStringLiteral("IdParinte"));
-    EXPECT_EQ(saveMessage(bo), QString());
+    if (f->InRecordView)
+        pv::test::ClickAction(f, "acMasterDetail");
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    type("edtName", "Arbore");
+    type("edtLookupTable", "_CategoriiLucrariFB");
+    type("edtKeyField", "IdCategoriiLucrariFB");
+    type("edtLookupField", "Nume");
+    ASSERT_TRUE(pv::test::Tick(pv::test::Control<QAbstractButton>(f, "chkIsTree")));
+    EXPECT_EQ(F(m, "IsTree")->asInteger(), 1);
+    EXPECT_FALSE(pressSave(f).isEmpty());
+    type("edtTreeKey", "IdCategoriiLucrariFB");
+    type("edtParentId", "IdParinte");
+    EXPECT_EQ(pressSave(f), QString());
 }
 
 // What the parameter screen stores is what every list of values runs: a
@@ -503,7 +510,9 @@ TEST_P(FinancePersonsTest, TheScreenStoresWhatTheListsRunAndNothingElse)
     int n = 0;
     for (const Case& c : cases) {
         const QString name = QStringLiteral("Lista %1").arg(++n);
-        f->acNewMaster()->trigger();
+        if (f->InRecordView)
+            pv::test::ClickAction(f, "acMasterDetail"); // back to the list
+        ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
         type("edtName", name);
         type("edtLookupTable", QStringLiteral("_Judet"));
         type("edtKeyField", QStringLiteral("IdJudet"));
@@ -526,7 +535,7 @@ TEST_P(FinancePersonsTest, TheScreenStoresWhatTheListsRunAndNothingElse)
         }
         EXPECT_EQ(builds, stored) << c.where << " / " << c.order;
         if (!stored)
-            f->BOParam()->CancelChangesWithoutQuestion();
+            pv::test::ClickAction(f, "acAnuleaza");
     }
 
     // Shown through the builder: a stored list binds its values; an older
@@ -548,46 +557,59 @@ TEST_P(FinancePersonsTest, TheScreenStoresWhatTheListsRunAndNothingElse)
 
 TEST_P(FinancePersonsTest, TheCatalogueListsFillOnRequestAndKeepTheUnderscore)
 {
-    auto* f = openScreen<TFFParametriiAtribute>(QStringLiteral("acParametriiAtribute"));
+    auto* f = shownScreen<TFFParametriiAtribute>("acParametriiAtribute");
     ASSERT_NE(f, nullptr);
     TFBOParametriiAtribute* bo = f->BOParam();
     ASSERT_NE(bo, nullptr);
+    // A click on the list's item, as a user picks it.
+    const auto clickItem = [](QListWidget* list, QListWidgetItem* item) {
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        return list->currentItem() == item;
+    };
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     EXPECT_EQ(f->lstTabele->count(), 0);
-    f->RereadColumns(); // no table named yet: no columns
+    ASSERT_TRUE(pv::test::Click(f, "btnRecitesteColoane")); // no table named yet: no columns
     EXPECT_EQ(f->lstColoane->count(), 0);
-    f->RereadTables();
+    ASSERT_TRUE(pv::test::Click(f, "btnRecitesteTabele"));
     const auto found = f->lstTabele->findItems(QStringLiteral("judet"), Qt::MatchFixedString);
     ASSERT_EQ(found.size(), 1); // shown without its underscore
-    f->lstTabele->setCurrentItem(found[0]);
-    bo->AddMaster();
-    f->CopyTable();
+    ASSERT_TRUE(clickItem(f->lstTabele, found[0]));
+    ASSERT_TRUE(pv::test::Click(f, "btnTabel"));
     EXPECT_EQ(F(bo->Master(), "LookupTable")->asString().toLower(), QStringLiteral("_judet"));
-    f->RereadColumns();
+    ASSERT_TRUE(pv::test::Click(f, "btnRecitesteColoane"));
     const auto column = f->lstColoane->findItems(QStringLiteral("idtara"), Qt::MatchFixedString);
     ASSERT_EQ(column.size(), 1);
-    f->lstColoane->setCurrentItem(column[0]);
-    f->CopyColumn(QStringLiteral("KeyField"));
+    ASSERT_TRUE(clickItem(f->lstColoane, column[0]));
+    ASSERT_TRUE(pv::test::Click(f, "btnKeyField"));
     EXPECT_EQ(F(bo->Master(), "KeyField")->asString().toLower(), QStringLiteral("idtara"));
-    bo->CancelChangesWithoutQuestion();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acAnuleaza"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _AttributeParam")), 0);
 }
 
 TEST_P(FinancePersonsTest, TheThreeAttributeDictionariesShareOneSequence)
 {
+    setHeadOffice(pv::test::HeadOffice::Yes);
     startProgram();
     QList<int> ids;
-    for (const char* kind : {"TFBOAtributeProdus", "TFBOAtributePartener", "TFBOAtributePunctLucru"}) {
-        auto* bo = made<TFBONomenclator>(kind);
-        ASSERT_NE(bo, nullptr);
-        bo->AddMaster();
-        EXPECT_EQ(saveMessage(bo), QStringLiteral("Introduceti denumirea atributului!"));
-        F(bo->Master(), "Nume")->setValue(QString::fromLatin1(kind));
-        EXPECT_EQ(saveMessage(bo), QString());
-        ids << F(bo->Master(), "IdElemDic")->asInteger();
+    for (const char* action : {"acAtributeProdus", "acAtributePartener", "acAtributePunctLucru"}) {
+        SCOPED_TRACE(action);
+        auto* f = shownScreen<TFFMaster>(action);
+        ASSERT_NE(f, nullptr);
+        wdg::DBGrid* grid = f->DBGrid1();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        const int row = grid->currentIndex().row();
+        EXPECT_EQ(pressSave(f), QStringLiteral("Introduceti denumirea atributului!"));
+        pv::test::TypeInCell(grid, row, "Nume", QString::fromLatin1(action));
+        EXPECT_EQ(pressSave(f), QString());
+        ids << count(QStringLiteral("select IdElemDic from _ElemDictionar where Nume = '%1'").arg(QLatin1String(action)));
+        f->close();
     }
     EXPECT_LT(ids[0], ids[1]);
     EXPECT_LT(ids[1], ids[2]);
     EXPECT_EQ(
-        rows(QStringLiteral("select IdDic from _ElemDictionar where Nume like 'TFBOAtribute%' order by IdElemDic")),
+        rows(QStringLiteral("select IdDic from _ElemDictionar where Nume like 'acAtribute%' order by IdElemDic")),
         (QStringList{QStringLiteral("-612"), QStringLiteral("-611"), QStringLiteral("-613")}));
 }
 
