@@ -12,6 +12,8 @@
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 
+#include "framework/forms/FormHostServices.h"
+
 namespace pv {
 
 TFFAttribute::TFFAttribute(QObject* owner) : TFFMasterDetail(owner)
@@ -54,8 +56,13 @@ TFFAttribute::TFFAttribute(QObject* owner) : TFFMasterDetail(owner)
         "unde @.. sunt parametrii iar @Result este de tipul atributului"));
     form->addRow(formula);
     connect(validate, &QPushButton::clicked, this, [this] {
-        if (auto* bo = qobject_cast<TFBOAttribute*>(BO))
-            bo->ValidateFormula();
+        // A formula that does not run is said in the error box.
+        try {
+            if (auto* bo = qobject_cast<TFBOAttribute*>(BO))
+                bo->ValidateFormula();
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
+        }
     });
     LoadClassResource(this, &staticMetaObject);
     if (DBGrid2())

@@ -43,6 +43,9 @@ wdg::DBGrid* settingsGrid(QWidget* parent, wdg::DataSource* source, const char* 
     auto* g = new wdg::DBGrid(parent);
     g->setObjectName(QLatin1String(name));
     g->setDataSource(source);
+    // Ctrl+Del deletes a row, as on the form's own list (where the object
+    // allows it: the dated values and the parameters).
+    g->setCtrlDelDeletes(true);
     return g;
 }
 } // namespace

@@ -23,7 +23,9 @@
 #include "platform/db/DbTypes.h"
 #include "platform/db/Money.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -170,29 +172,63 @@ class FormulaAttributesTest : public pv::test::ScreenTest {
 protected:
     TFBOAttribute* open()
     {
-        auto* f = openScreen<TFFAttribute>(QStringLiteral("acAttribute"));
-        return f ? qobject_cast<TFBOAttribute*>(f->BO) : nullptr;
+        m_form = openScreen<TFFAttribute>(QStringLiteral("acAttribute"));
+        if (!m_form)
+            return nullptr;
+        mainForm().show();
+        m_form->show();
+        return qobject_cast<TFBOAttribute*>(m_form->BO);
     }
-    // A new attribute with its parameters ("Name type"), saved.
-    static void add(TFBOAttribute* bo, const QString& cod, const QString& formula, const QString& type,
-                    const QStringList& params)
+    // A memo's text typed over, as the user leaves it.
+    static void typeMemo(wdg::DBMemo* editor, const QString& text)
     {
-        bo->AddMaster();
-        ds::DataSet* m = bo->Master();
-        m->fieldByName(QStringLiteral("Cod"))->setValue(cod);
-        m->fieldByName(QStringLiteral("Denumire"))->setValue(QString(QStringLiteral("Atribut ") + cod));
-        m->fieldByName(QStringLiteral("Formula"))->setValue(formula);
-        m->fieldByName(QStringLiteral("Tabela"))->setValue(QStringLiteral("D"));
-        m->fieldByName(QStringLiteral("AttributeType"))->setValue(type);
-        m->post();
-        for (const QString& p : params) {
-            bo->Detail()->append();
-            bo->Detail()->fieldByName(QStringLiteral("ParamName"))->setValue(p.section(QLatin1Char(' '), 0, 0));
-            bo->Detail()->fieldByName(QStringLiteral("ParamType"))->setValue(p.section(QLatin1Char(' '), 1));
-            bo->Detail()->post();
-        }
-        bo->Save();
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+        editor->updateRecord();
     }
+    // "Adauga", the head typed and picked (the document family "D"), the
+    // parameters ("Name type") added on the lines.
+    void fill(const QString& cod, const QString& formula, const QString& type, const QStringList& params)
+    {
+        EXPECT_TRUE(pv::test::ClickAction(m_form, m_form->InDetailView ? "acAddMasterFromDetail" : "acNewMaster"));
+        EXPECT_TRUE(pv::test::Type(m_form, "edCod", cod));
+        typeMemo(m_form->findChild<wdg::DBMemo*>(QStringLiteral("mDenumire")), QString(QStringLiteral("Atribut ") + cod));
+        auto* tabela = m_form->findChild<wdg::DBComboBox*>(QStringLiteral("cbTabela"));
+        ASSERT_NE(tabela, nullptr);
+        EXPECT_TRUE(pv::test::PickIn(tabela, QStringLiteral("D - Document"), Qt::MatchExactly));
+        auto* tip = m_form->findChild<wdg::DBComboBox*>(QStringLiteral("cbTip"));
+        ASSERT_NE(tip, nullptr);
+        if (tip->findText(type, Qt::MatchExactly) >= 0) {
+            EXPECT_TRUE(pv::test::PickIn(tip, type, Qt::MatchExactly));
+        } else { // a type the list does not offer, typed
+            ASSERT_NE(tip->lineEdit(), nullptr) << "cbTip takes no typing";
+            pv::test::TypeOver(tip->lineEdit(), type);
+        }
+        typeMemo(m_form->findChild<wdg::DBMemo*>(QStringLiteral("SynEdit1")), formula);
+        wdg::DBGrid* lines = m_form->DBGrid2();
+        for (const QString& p : params) {
+            EXPECT_TRUE(pv::test::ClickAction(m_form, "acAddDetail"));
+            const int row = m_form->BOMD()->Detail()->recNo() - 1;
+            EXPECT_TRUE(pv::test::TypeInCell(lines, row, "ParamName", p.section(QLatin1Char(' '), 0, 0)));
+            EXPECT_TRUE(pv::test::PickInCell(lines, row, "ParamType", p.section(QLatin1Char(' '), 1)));
+            lines->commitEditor();
+        }
+    }
+    // A new attribute filled as above and saved; what the save said (empty
+    // when saved).
+    QString add(TFBOAttribute*, const QString& cod, const QString& formula, const QString& type,
+                const QStringList& params)
+    {
+        pv::test::Said said;
+        fill(cod, formula, type, params);
+        EXPECT_TRUE(pv::test::ClickAction(m_form, "acSalveaza"));
+        return said.lines.join(QLatin1Char('\n'));
+    }
+
+    TFFAttribute* m_form = nullptr;
 };
 
 } // namespace
@@ -201,10 +237,13 @@ TEST_P(FormulaAttributesTest, ASavedAttributeGivesTheSameValuesInAStatementOnBot
 {
     TFBOAttribute* bo = open();
     ASSERT_NE(bo, nullptr);
-    add(bo, QStringLiteral("NumeCont"), QStringLiteral("select @Result = Name from _C_Account where Symbol = @Simbol"),
-        QStringLiteral("varchar"), {QStringLiteral("Simbol varchar")});
-    add(bo, QStringLiteral("TVA19"), QStringLiteral("set @Result = round(@Valoare * 0.19, 2) + @Spor"),
-        QStringLiteral("money"), {QStringLiteral("valoare money"), QStringLiteral("Spor int")});
+    EXPECT_EQ(add(bo, QStringLiteral("NumeCont"),
+                  QStringLiteral("select @Result = Name from _C_Account where Symbol = @Simbol"), QStringLiteral("varchar"),
+                  {QStringLiteral("Simbol varchar")}),
+              QString());
+    EXPECT_EQ(add(bo, QStringLiteral("TVA19"), QStringLiteral("set @Result = round(@Valoare * 0.19, 2) + @Spor"),
+                  QStringLiteral("money"), {QStringLiteral("valoare money"), QStringLiteral("Spor int")}),
+              QString());
 
     db::Connection& con = programConnection();
     // In a statement over the chart, the argument a column.
@@ -239,15 +278,13 @@ TEST_P(FormulaAttributesTest, AFormulaThatDoesNotPassOrRunRollsTheSaveBack)
     TFBOAttribute* bo = open();
     ASSERT_NE(bo, nullptr);
     // Checked in order before anything is written.
-    bo->AddMaster();
-    try {
-        bo->Master()->post();
-        FAIL() << "posted without a code";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Introduceti un cod!"));
+    {
+        pv::test::Said said;
+        ASSERT_TRUE(pv::test::ClickAction(m_form, "acNewMaster"));
+        ASSERT_TRUE(pv::test::ClickAction(m_form, "acSalveaza"));
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti un cod!")});
+        ASSERT_TRUE(pv::test::ClickAction(m_form, "acAnuleaza")); // its question answered Yes
     }
-    bo->CancelWithoutQuestion = true;
-    bo->CancelChanges();
 
     const QStringList refused[] = {
         {QStringLiteral("select Nimic from _TabelaLipsa"), QStringLiteral("int")},          // does not compile
@@ -256,12 +293,12 @@ TEST_P(FormulaAttributesTest, AFormulaThatDoesNotPassOrRunRollsTheSaveBack)
     };
     for (const QStringList& r : refused) {
         SCOPED_TRACE(r[0].toStdString());
-        EXPECT_ANY_THROW(add(bo, QStringLiteral("Rau"), r[0], r[1], {QStringLiteral("Id int")}));
+        EXPECT_FALSE(add(bo, QStringLiteral("Rau"), r[0], r[1], {QStringLiteral("Id int")}).isEmpty());
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Attribute")).toInt(), 0);
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AttributeParam")).toInt(), 0);
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AttributeFunction")).toInt(), 0);
-        bo->CancelWithoutQuestion = true;
-        bo->CancelChanges();
+        pv::test::Said yes;
+        ASSERT_TRUE(pv::test::ClickAction(m_form, "acAnuleaza"));
     }
 }
 
@@ -269,15 +306,9 @@ TEST_P(FormulaAttributesTest, TheScreenTestAsksTheParametersAndShowsTheResultWit
 {
     TFBOAttribute* bo = open();
     ASSERT_NE(bo, nullptr);
-    bo->AddMaster();
-    ds::DataSet* m = bo->Master();
-    m->fieldByName(QStringLiteral("Cod"))->setValue(QStringLiteral("Eticheta"));
     // A literal keeps its case; the parameter is bound.
-    m->fieldByName(QStringLiteral("Formula"))->setValue(QStringLiteral("'Cont ' || @Simbol"));
-    m->fieldByName(QStringLiteral("AttributeType"))->setValue(QStringLiteral("varchar"));
-    bo->Detail()->append();
-    bo->Detail()->fieldByName(QStringLiteral("ParamName"))->setValue(QStringLiteral("SIMBOL"));
-    bo->Detail()->fieldByName(QStringLiteral("ParamType"))->setValue(QStringLiteral("varchar"));
+    fill(QStringLiteral("Eticheta"), QStringLiteral("'Cont ' || @Simbol"), QStringLiteral("varchar"),
+         {QStringLiteral("SIMBOL varchar")});
 
     QStringList titles;
     QVariant shown;
@@ -292,7 +323,9 @@ TEST_P(FormulaAttributesTest, TheScreenTestAsksTheParametersAndShowsTheResultWit
         }
         return d.result();
     });
-    bo->ValidateFormula();
+    pv::test::Said said;
+    ASSERT_TRUE(pv::test::Click(m_form, "btnValideaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Introducere parametrii"), QStringLiteral("Rezultat")}));
     EXPECT_EQ(shown.toString(), QStringLiteral("Cont 401"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Attribute")).toInt(), 0);
@@ -313,6 +346,7 @@ TEST_P(FormulaAttributesTest, TheDocumentFamilyIsShownByItsDescriptionAndStoredB
     // The fixed-asset documents are stored as "MF".
     pv::test::PickIn(tabela, tabela->itemText(2), Qt::MatchExactly);
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Tabela"))->asString(), QStringLiteral("MF"));
+    // A key read with a stored row shows its description.
     bo->Master()->fieldByName(QStringLiteral("Tabela"))->setValue(QStringLiteral("DF"));
     EXPECT_EQ(tabela->currentText(), QStringLiteral("DF - Document financiar"));
 }
@@ -347,9 +381,11 @@ TEST_P(FormulaAttributesTest, HiddenStatementsAreRefusedAtTheSaveAndNeverRunAtAn
     for (const char* a : attacks) {
         SCOPED_TRACE(a);
         const QString formula = QString::fromUtf8(a);
-        EXPECT_ANY_THROW(add(bo, QStringLiteral("Atac"), formula, QStringLiteral("int"), {}));
-        bo->CancelWithoutQuestion = true;
-        bo->CancelChanges();
+        EXPECT_FALSE(add(bo, QStringLiteral("Atac"), formula, QStringLiteral("int"), {}).isEmpty());
+        {
+            pv::test::Said yes;
+            EXPECT_TRUE(pv::test::ClickAction(m_form, "acAnuleaza"));
+        }
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Attribute where Cod = 'Atac'")).toInt(), 0);
 
         const QString cod = QStringLiteral("Atac%1").arg(++id);
@@ -371,13 +407,14 @@ TEST_P(FormulaAttributesTest, HiddenStatementsAreRefusedAtTheSaveAndNeverRunAtAn
     }
     // A formula that passes still reads, and what it could reach to write
     // stays refused while it runs: the evaluation is read-only.
-    add(bo, QStringLiteral("Canar"), QStringLiteral("select count(*) from _Canar"), QStringLiteral("int"), {});
+    EXPECT_EQ(add(bo, QStringLiteral("Canar"), QStringLiteral("select count(*) from _Canar"), QStringLiteral("int"), {}),
+              QString());
     EXPECT_EQ(ledger::EvaluateAttribute(con, QStringLiteral("Canar"), {}).toInt(), 1);
     if (con.engine() == db::Engine::PostgreSQL) {
         con.execute(QStringLiteral("create sequence _CanarSeq"));
-        EXPECT_ANY_THROW(add(bo, QStringLiteral("Pas"), QStringLiteral("nextval('_CanarSeq')"), QStringLiteral("int"), {}));
-        bo->CancelWithoutQuestion = true;
-        bo->CancelChanges();
+        EXPECT_FALSE(add(bo, QStringLiteral("Pas"), QStringLiteral("nextval('_CanarSeq')"), QStringLiteral("int"), {}).isEmpty());
+        pv::test::Said yes;
+        EXPECT_TRUE(pv::test::ClickAction(m_form, "acAnuleaza"));
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Attribute where Cod = 'Pas'")).toInt(), 0);
     }
 }

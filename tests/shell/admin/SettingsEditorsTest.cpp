@@ -35,7 +35,37 @@ namespace {
 
 class SettingsEditorsTest : public pv::test::ScreenTest {
 protected:
-    TFFInitializari* openSettings() { return openScreen<TFFInitializari>(QStringLiteral("acInitializari")); }
+    TFFInitializari* openSettings()
+    {
+        auto* f = openScreen<TFFInitializari>(QStringLiteral("acInitializari"));
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+    // What "Salveaza" (or another button) said.
+    static QStringList press(TFFInitializari* f, const char* action)
+    {
+        pv::test::Said said(MessageButton::Yes);
+        EXPECT_TRUE(pv::test::ClickAction(f, action));
+        return said.lines;
+    }
+    // A new row of `grid`, as Insert on it starts one; its row.
+    static int insertRow(wdg::DBGrid* grid)
+    {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        return grid->dataSet()->currentRow();
+    }
+    // Ctrl+Enter on the current row of `grid`: its value's editor or picker.
+    static void editValue(wdg::DBGrid* grid)
+    {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
     static QStringList column(ds::DataSet* d, const char* field)
     {
         QStringList out;
@@ -122,7 +152,8 @@ TEST_P(SettingsEditorsTest, SettingValuesThatBecomeSqlAreChecked)
     // An empty text stores no value.
     typeIn("TipPickingList", QString());
     EXPECT_TRUE(said.lines.isEmpty()) << said.text();
-    bo->Save();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'FiltruParteneri'")).toString(),
         QStringLiteral("IsActiv = 1"));
     EXPECT_TRUE(scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'TipPickingList'")).isNull());
@@ -134,6 +165,19 @@ TEST_P(SettingsEditorsTest, SettingsAndWorkPointsAreNeitherAddedNorRemoved)
     ASSERT_NE(f, nullptr);
     TFBOInitializari* bo = f->BOInitializari();
     const int settings = bo->Master()->recordCount();
+    const int points = bo->PunctLucru()->recordCount();
+    // Insert and Ctrl+Del on the settings' and the work points' lists do nothing.
+    for (wdg::DBGrid* grid : {f->DBGrid1(), f->grdPunctLucru()}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        pv::test::Said said(MessageButton::Yes);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        EXPECT_EQ(grid->dataSet()->state(), ds::DataSetState::Browse);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    }
+    EXPECT_EQ(bo->Master()->recordCount(), settings);
+    EXPECT_EQ(bo->PunctLucru()->recordCount(), points);
+    // The objects' own guards beneath those lists.
     for (ds::DataSet* d : {bo->Master(), bo->FirmaGazda()}) {
         SCOPED_TRACE(d->objectName().toStdString());
         EXPECT_THROW(d->append(), EAbort);
@@ -142,13 +186,13 @@ TEST_P(SettingsEditorsTest, SettingsAndWorkPointsAreNeitherAddedNorRemoved)
     EXPECT_EQ(bo->Master()->recordCount(), settings);
     EXPECT_FALSE(bo->HasChanges());
 
-    // A re-read would lose a pending change: refused.
+    // A re-read ("Reciteste") would lose a pending change: refused.
     ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Nume", QStringLiteral("TipPickingList")));
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid1(), pv::test::ShownRowOf(f->DBGrid1(), "Nume", QStringLiteral("TipPickingList")),
+                                     "Valoare", QStringLiteral("C")));
+    EXPECT_EQ(press(f, "acReciteste").size(), 1);
     ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("TipPickingList")));
-    m->edit();
-    m->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("C"));
-    m->post();
-    EXPECT_THROW(bo->RefreshData(), EQivException);
     EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->asString(), QStringLiteral("C"));
 }
 
@@ -170,41 +214,48 @@ TEST_P(SettingsEditorsTest, DatedValuesAreKeyedBySettingAndDate)
         {"FloatFieldDecimal", day(2025, 6, 1), "3"},
         {"CentruCost2In1", day(2025, 1, 1), "0"},
     };
+    wdg::DBGrid* datedGrid = f->grdDetail();
+    pv::test::Said unexpected(MessageButton::Ok); // what is said outside a press
     for (const Dated& v : dated) {
-        ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QLatin1String(v.setting)));
-        d->append();
+        SCOPED_TRACE(v.value);
+        ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Nume", QLatin1String(v.setting)));
+        const int row = insertRow(datedGrid);
+        ASSERT_EQ(d->state(), ds::DataSetState::Insert);
         EXPECT_EQ(d->fieldByName(QStringLiteral("Nume"))->asString(), QLatin1String(v.setting));
-        d->fieldByName(QStringLiteral("Valoare"))->setValue(QLatin1String(v.value));
         if (&v == &dated[0]) {
-            try {
-                d->post();
-                ADD_FAILURE() << "a dated value without its date was posted";
-            } catch (const EQivException& e) {
-                EXPECT_EQ(e.message(), QStringLiteral("Introduceti data valabilitatii!"));
-            }
+            ASSERT_TRUE(pv::test::TypeInCell(datedGrid, row, "Valoare", QLatin1String(v.value)));
+            EXPECT_EQ(press(f, "acSalveaza"), QStringList{QStringLiteral("Introduceti data valabilitatii!")})
+                << "a dated value without its date was saved";
+            ASSERT_TRUE(pv::test::TypeInCell(datedGrid, row, "DataValabilitate", pv::formatDate(v.date.date())));
+        } else {
+            ASSERT_TRUE(pv::test::TypeInCell(datedGrid, row, "DataValabilitate", pv::formatDate(v.date.date())));
+            ASSERT_TRUE(pv::test::TypeInCell(datedGrid, row, "Valoare", QLatin1String(v.value)));
         }
-        d->fieldByName(QStringLiteral("DataValabilitate"))->setValue(v.date);
-        d->post();
+        EXPECT_EQ(press(f, "acSalveaza"), QStringList());
+        EXPECT_TRUE(unexpected.lines.isEmpty()) << unexpected.text();
     }
-    bo->Save();
 
     // The dated grid follows the current setting.
-    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("FloatFieldDecimal")));
-    EXPECT_EQ(column(d, "Valoare"), (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
-    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("CentruCost2In1")));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Nume", QStringLiteral("FloatFieldDecimal")));
+    QStringList shown = column(d, "Valoare");
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Nume", QStringLiteral("CentruCost2In1")));
     EXPECT_EQ(column(d, "Valoare"), QStringList{QStringLiteral("0")});
 
     // The value of one date changes and another date goes; the other
     // setting's value of the same date stays.
-    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("FloatFieldDecimal")));
-    d->first();
-    d->edit();
-    d->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("4"));
-    d->post();
-    d->last();
-    d->deleteRecord();
-    bo->Save();
-    bo->RefreshData();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Nume", QStringLiteral("FloatFieldDecimal")));
+    ASSERT_TRUE(pv::test::TypeInCell(datedGrid, pv::test::ShownRowOf(datedGrid, "Valoare", QStringLiteral("2")), "Valoare",
+                                     QStringLiteral("4")));
+    datedGrid->commitEditor(); // the cell the Enter moved to is left, as a click elsewhere does
+    ASSERT_TRUE(pv::test::ClickRow(datedGrid, "Valoare", QStringLiteral("3")));
+    {
+        pv::test::Said yes(MessageButton::Yes);
+        QTest::keyClick(datedGrid, Qt::Key_Delete, Qt::ControlModifier);
+    }
+    EXPECT_EQ(press(f, "acSalveaza"), QStringList());
+    EXPECT_EQ(press(f, "acReciteste"), QStringList());
     EXPECT_EQ(rows(QStringLiteral("select Nume, Valoare from _InitializariPerioada order by Nume")),
         (QStringList{QStringLiteral("CentruCost2In1|0"), QStringLiteral("FloatFieldDecimal|4")}));
     ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("FloatFieldDecimal")));
@@ -213,22 +264,24 @@ TEST_P(SettingsEditorsTest, DatedValuesAreKeyedBySettingAndDate)
     // Application parameters: a new one takes its key from the counter, its
     // dated values are its own.
     ds::DataSet* p = bo->Parametrii();
-    ds::DataSet* pd = bo->ParametriiDetail();
-    p->append();
+    wdg::DBGrid* params = f->grdParametrii();
+    wdg::DBGrid* paramDates = f->grdParametriiDetail();
+    int row = insertRow(params);
+    ASSERT_EQ(p->state(), ds::DataSetState::Insert);
     EXPECT_GT(p->fieldByName(QStringLiteral("IdParametru"))->asInteger(), 0);
-    p->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Zile scadenta"));
-    p->fieldByName(QStringLiteral("Tip"))->setValue(QStringLiteral("ptInteger"));
-    p->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("30"));
-    EXPECT_THROW(p->post(), EQivException); // no code
-    p->fieldByName(QStringLiteral("Cod"))->setValue(QStringLiteral("ZILE-SCADENTA"));
-    p->post();
-    pd->append();
-    pd->fieldByName(QStringLiteral("DataValabilitate"))->setValue(day(2025, 3, 1));
-    pd->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("treizeci"));
-    EXPECT_THROW(pd->post(), EQivException); // not an integer
-    pd->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("45"));
-    pd->post();
-    bo->Save();
+    ASSERT_TRUE(pv::test::TypeInCell(params, row, "Nume", QStringLiteral("Zile scadenta")));
+    ASSERT_TRUE(pv::test::TypeInCell(params, row, "Tip", QStringLiteral("ptInteger")));
+    ASSERT_TRUE(pv::test::TypeInCell(params, row, "Valoare", QStringLiteral("30")));
+    EXPECT_EQ(press(f, "acSalveaza").size(), 1) << "saved without a code";
+    ASSERT_TRUE(pv::test::TypeInCell(params, row, "Cod", QStringLiteral("ZILE-SCADENTA")));
+    EXPECT_EQ(press(f, "acSalveaza"), QStringList());
+    ASSERT_TRUE(pv::test::ClickRow(params, "Cod", QStringLiteral("ZILE-SCADENTA")));
+    row = insertRow(paramDates);
+    ASSERT_TRUE(pv::test::TypeInCell(paramDates, row, "DataValabilitate", pv::formatDate(QDate(2025, 3, 1))));
+    ASSERT_TRUE(pv::test::TypeInCell(paramDates, row, "Valoare", QStringLiteral("treizeci")));
+    EXPECT_EQ(press(f, "acSalveaza").size(), 1) << "not an integer, saved";
+    ASSERT_TRUE(pv::test::TypeInCell(paramDates, row, "Valoare", QStringLiteral("45")));
+    EXPECT_EQ(press(f, "acSalveaza"), QStringList());
     EXPECT_EQ(rows(QStringLiteral("select P.Cod, D.Valoare from _AppParamPerioada D "
                                   "inner join _AppParam P on P.IdParametru = D.IdParametru")),
         QStringList{QStringLiteral("ZILE-SCADENTA|45")});
@@ -256,9 +309,7 @@ TEST_P(SettingsEditorsTest, AnotherHostFirmIsSavedAtOnceAndBringsItsWorkPoints)
     EXPECT_EQ(bo->FirmaGazda()->fieldByName(QStringLiteral("Firma"))->asString(), QStringLiteral("Porvento Demo SRL"));
 
     // Chosen in the "Firma proprie" box (the list is ordered by name).
-    const int doi = f->cbFirmaGazda()->findText(QStringLiteral("Firma Doi"));
-    ASSERT_GE(doi, 0);
-    f->cbFirmaGazda()->activated(doi);
+    ASSERT_TRUE(pv::test::PickIn(f->cbFirmaGazda(), QStringLiteral("Firma Doi")));
     QCoreApplication::processEvents();
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'HostIdFirma'")).toString(),
@@ -268,19 +319,19 @@ TEST_P(SettingsEditorsTest, AnotherHostFirmIsSavedAtOnceAndBringsItsWorkPoints)
 
     // A work point without its own location gets one; one with it is
     // changed, keeping its work point.
-    ASSERT_TRUE(w->locate(QStringLiteral("IdPunctLucru"), 22));
-    w->edit();
-    w->fieldByName(QStringLiteral("IdSpatiu"))->setValue(6);
-    w->fieldByName(QStringLiteral("Nume_1"))->setValue(QStringLiteral("Sibiu"));
-    w->fieldByName(QStringLiteral("NumeDB"))->setValue(QStringLiteral("sibiu; drop table _Firma"));
-    EXPECT_THROW(w->post(), EQivException);
-    w->fieldByName(QStringLiteral("NumeDB"))->setValue(QStringLiteral("Sibiu_DB"));
-    w->post();
-    ASSERT_TRUE(w->locate(QStringLiteral("IdPunctLucru"), 21));
-    w->edit();
-    w->fieldByName(QStringLiteral("Nume_1"))->setValue(QStringLiteral("Brasov centru"));
-    w->post();
-    bo->Save();
+    wdg::DBGrid* points = f->grdPunctLucru();
+    const auto cell = [&](int point, const char* field, const QString& text) {
+        ASSERT_TRUE(pv::test::TypeInCell(points, pv::test::ShownRowOf(points, "IdPunctLucru", point), field, text));
+    };
+    ASSERT_TRUE(pv::test::ClickRow(points, "IdPunctLucru", 22));
+    cell(22, "IdSpatiu", QStringLiteral("6"));
+    cell(22, "Nume_1", QStringLiteral("Sibiu"));
+    cell(22, "NumeDB", QStringLiteral("sibiu; drop table _Firma"));
+    EXPECT_EQ(press(f, "acSalveaza").size(), 1) << "a database name with a statement saved";
+    cell(22, "NumeDB", QStringLiteral("Sibiu_DB"));
+    ASSERT_TRUE(pv::test::ClickRow(points, "IdPunctLucru", 21));
+    cell(21, "Nume_1", QStringLiteral("Brasov centru"));
+    EXPECT_EQ(press(f, "acSalveaza"), QStringList());
     EXPECT_EQ(rows(QStringLiteral("select IdSpatiu, Nume, NumeDB, IdPunctLucru from _PunctLucruPropriu "
                                   "where IdSpatiu > 1 order by IdSpatiu")),
         (QStringList{QStringLiteral("5|Brasov centru||21"), QStringLiteral("6|Sibiu|Sibiu_DB|22")}));
@@ -309,7 +360,7 @@ TEST_P(SettingsEditorsTest, AValueIsShownAndChosenThroughItsAttributeParameter)
     ASSERT_NE(f, nullptr);
     TFBOInitializari* bo = f->BOInitializari();
     ds::DataSet* p = bo->Parametrii();
-    ASSERT_TRUE(p->locate(QStringLiteral("Cod"), QStringLiteral("FIRMA-IMPLICITA")));
+    ASSERT_TRUE(pv::test::ClickRow(f->grdParametrii(), "Cod", QStringLiteral("FIRMA-IMPLICITA")));
     // The id shows as the firm's name; edited, it is the id.
     EXPECT_EQ(p->fieldByName(QStringLiteral("Valoare"))->displayText(), QStringLiteral("Porvento Demo SRL"));
     EXPECT_EQ(p->fieldByName(QStringLiteral("Valoare"))->text(), QStringLiteral("1"));
@@ -327,13 +378,13 @@ TEST_P(SettingsEditorsTest, AValueIsShownAndChosenThroughItsAttributeParameter)
             EXPECT_TRUE(list->locate(QStringLiteral("IdFirma"), 2));
             return int(QDialog::Accepted);
         });
-        f->acValoare()->trigger();
+        ASSERT_TRUE(pv::test::ClickAction(f, "acValoare"));
     }
     EXPECT_EQ(shown, (QStringList{QStringLiteral("pv::TFFLookupDinamic"), QStringLiteral("Porvento Demo SRL")}));
     EXPECT_EQ(p->state(), ds::DataSetState::Browse);
     EXPECT_EQ(p->fieldByName(QStringLiteral("Valoare"))->asString(), QStringLiteral("2"));
     EXPECT_EQ(p->fieldByName(QStringLiteral("Valoare"))->displayText(), QStringLiteral("Firma Doi"));
-    bo->Save();
+    EXPECT_EQ(press(f, "acSalveaza"), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select Valoare from _AppParam where Cod = 'FIRMA-IMPLICITA'")).toString(),
         QStringLiteral("2"));
 
@@ -343,8 +394,8 @@ TEST_P(SettingsEditorsTest, AValueIsShownAndChosenThroughItsAttributeParameter)
         shown << QString::fromLatin1(d.metaObject()->className());
         return int(QDialog::Rejected);
     });
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Nume"), QStringLiteral("TipPickingList")));
-    f->EditAttributeValue(f->DBGrid1(), bo->Master(), QStringLiteral("Valoare"));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Nume", QStringLiteral("TipPickingList")));
+    editValue(f->DBGrid1());
     EXPECT_EQ(shown, QStringList{QStringLiteral("pv::TFFEditField")});
 }
 
@@ -365,7 +416,7 @@ TEST_P(SettingsEditorsTest, ASettingIsChosenInItsTreeAndAProcedureNameIsAPlainNa
     ASSERT_NE(f, nullptr);
     TFBOInitializari* bo = f->BOInitializari();
     ds::DataSet* m = bo->Master();
-    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("HostIdSpatiu")));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Nume", QStringLiteral("HostIdSpatiu")));
     EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->displayText(), QStringLiteral("Sediu central"));
     QStringList shown;
     {
@@ -379,7 +430,7 @@ TEST_P(SettingsEditorsTest, ASettingIsChosenInItsTreeAndAProcedureNameIsAPlainNa
             EXPECT_TRUE(list->locate(QStringLiteral("IdSpatiu"), 2));
             return int(QDialog::Accepted);
         });
-        f->EditAttributeValue(f->DBGrid1(), m, QStringLiteral("Valoare"));
+        editValue(f->DBGrid1());
     }
     EXPECT_EQ(shown, (QStringList{QStringLiteral("pv::TFFTreeDinamic"), QStringLiteral("Sediu central")}));
     EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->asString(), QStringLiteral("2"));
@@ -387,8 +438,12 @@ TEST_P(SettingsEditorsTest, ASettingIsChosenInItsTreeAndAProcedureNameIsAPlainNa
 
     // A list parameter runs its procedure by name; a name that is not a
     // plain identifier is never run.
-    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("TipPickingList")));
-    EXPECT_THROW(f->EditAttributeValue(f->DBGrid1(), m, QStringLiteral("Valoare")), EQivException);
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Nume", QStringLiteral("TipPickingList")));
+    {
+        pv::test::Said said(MessageButton::Ok);
+        editValue(f->DBGrid1());
+        EXPECT_EQ(said.lines.size(), 1) << said.text();
+    }
     EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->asString(), QStringLiteral("N"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Firma")).toInt(), firms);
 }
