@@ -21,6 +21,8 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 
+#include "framework/forms/FormHostServices.h"
+
 namespace pv {
 
 namespace {
@@ -75,10 +77,10 @@ TFFExercitiuFinanciar::TFFExercitiuFinanciar(QObject* owner) : TFFMasterDetail(o
     acModifyDetail()->setText(QStringLiteral("Stare perioada"));
     auto* solduri = new QAction(QStringLiteral("Vezi solduri"), this);
     solduri->setObjectName(QStringLiteral("acSolduri"));
-    connect(solduri, &QAction::triggered, this, &TFFExercitiuFinanciar::acSolduriExecute);
     auto* documente = new QAction(QStringLiteral("Documente"), this);
     documente->setObjectName(QStringLiteral("acDocumente"));
-    connect(documente, &QAction::triggered, this, &TFFExercitiuFinanciar::acDocumenteExecute);
+    // Both run by their Execute methods, which the form hooks with its
+    // error box (a connection of their own ran them twice).
     if (ToolBar2()) {
         ToolBar2()->addAction(solduri);
         ToolBar2()->addAction(documente);
@@ -94,7 +96,14 @@ QPushButton* TFFExercitiuFinanciar::addButton(QWidget* panel, const char* name, 
     auto* b = new QPushButton(caption, panel);
     b->setObjectName(QLatin1String(name));
     panel->layout()->addWidget(b);
-    connect(b, &QPushButton::clicked, this, [this, slot] { (this->*slot)(); });
+    // A refusal of the month's step is said in the error box.
+    connect(b, &QPushButton::clicked, this, [this, slot] {
+        try {
+            (this->*slot)();
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
+        }
+    });
     return b;
 }
 

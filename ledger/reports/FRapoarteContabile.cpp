@@ -19,6 +19,8 @@
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DataSource.h"
 
+#include "framework/forms/FormHostServices.h"
+
 namespace pv {
 
 namespace {
@@ -113,7 +115,14 @@ TFFRapoarteContabile::TFFRapoarteContabile(QObject* owner) : TFFBaseForm(owner)
     main->addWidget(m_area, 1);
 
     connect(rbGestiune, &QRadioButton::toggled, this, [this] { ModeChanged(); });
-    connect(btnCont, &QPushButton::clicked, this, [this] { m_bo->ChooseAccount(0); });
+    // A refusal (no period chosen yet) is said in the error box.
+    connect(btnCont, &QPushButton::clicked, this, [this] {
+        try {
+            m_bo->ChooseAccount(0);
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
+        }
+    });
     rbGestiune->setChecked(true);
     ModeChanged();
     resize(1000, 700);
@@ -149,7 +158,11 @@ bool TFFRapoarteContabile::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) {
             const int digit = key->key() - Qt::Key_0;
-            m_bo->ChooseAccount((key->modifiers() & Qt::KeypadModifier) ? 96 + digit : 48 + digit);
+            try {
+                m_bo->ChooseAccount((key->modifiers() & Qt::KeypadModifier) ? 96 + digit : 48 + digit);
+            } catch (...) {
+                FormHostHandleError(std::current_exception());
+            }
             return true;
         }
     }

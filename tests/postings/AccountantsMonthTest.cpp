@@ -16,6 +16,7 @@
 #include "assets/documents/FFisaAmortizareLunara.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/forms/FLookupForm.h"
+#include "framework/forms/FMasterDetail.h"
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
 #include "ledger/reports/FRapoarteContabile.h"
 #include "platform/db/Connection.h"
@@ -43,6 +44,14 @@ using namespace pv;
 using namespace pv::test;
 
 namespace {
+
+// "Adauga" on a screen: from a document's page its "Adauga nou".
+bool clickNew(QWidget* f)
+{
+    auto* md = qobject_cast<pv::TFFMasterDetail*>(f);
+    return pv::test::ClickAction(f, md && md->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
+}
+
 
 class AccountantsMonthTest : public DocumentFixture {
 protected:
@@ -142,7 +151,7 @@ protected:
             return dialog.result();
         });
         purchases->ActionList1Update();
-        purchases->acAddDetailExecute();
+        EXPECT_TRUE(pv::test::ClickAction(purchases, "acAddDetail"));
         const int row = purchases->DBGrid2()->currentIndex().row();
         TypeInCell(purchases->DBGrid2(), row, "CantDoc", QString::fromLatin1(quantity));
         TypeInCell(purchases->DBGrid2(), row, "PretDoc", QString::fromLatin1(price));
@@ -167,7 +176,7 @@ protected:
             return int(QDialog::Rejected);
         });
         f->ActionList1Update();
-        f->acAddDetailExecute();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
         EXPECT_TRUE(shown) << "no stock window";
     }
 
@@ -185,7 +194,7 @@ protected:
             return {};
         f->show();
         Said said;
-        f->acNewMasterExecute();
+        EXPECT_TRUE(clickNew(f));
         EXPECT_TRUE(Pick(f, "lcbPartener", partner));
         EXPECT_TRUE(Type(f, "edValDocument", QString::fromLatin1(value)));
         EXPECT_TRUE(Type(f, "edNumarDocument", QString::fromLatin1(number)));
@@ -214,12 +223,12 @@ protected:
                 return int(QDialog::Accepted);
             });
             f->ActionList1Update();
-            f->acAddDetailExecute();
+            EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
         }
         EXPECT_TRUE(offered) << "invoice " << invoice.toStdString() << " not offered";
         Click(f, "chkConfirmat");
         f->ActionList1Update();
-        f->acSalveaza()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
         return said.lines;
     }
 
@@ -252,8 +261,8 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
     // straight-line, commissioned on the 20th; the next month's sheet depreciates it
     auto* rf = open<TFFDoc>("acPVReceptie");
     ASSERT_NE(rf, nullptr);
-    rf->acReciteste()->trigger();
-    rf->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(rf, "acReciteste"));
+    EXPECT_TRUE(clickNew(rf));
     ASSERT_TRUE(rf->InDetailView);
     pickDate(rf, day(8));
     ASSERT_TRUE(Pick(rf, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
@@ -277,19 +286,19 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
         Type(cf, "edDurataReala", QStringLiteral("36"));
         Pick(cf, "cbTipAmortizare", QStringLiteral("Amortizare liniara"));
         Said said;
-        cf->acSalveaza()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(cf, "acSalveaza"));
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
         cf->BackToList();
     }
     con.execute(QStringLiteral("update _C_TipCentruCost set Ordine = 1, VizibilMF = 1 where IdTipCentruCost = 9001"));
     auto* pf = open<TFFDocumentMF>("acPVPunereFunctMF");
     ASSERT_NE(pf, nullptr);
-    pf->acNewMaster()->trigger();
+    EXPECT_TRUE(clickNew(pf));
     ASSERT_TRUE(pf->InDetailView);
     pickDate(pf, day(20));
     chooseCard(pf, "7101");
     pf->ActionList1Update();
-    pf->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(pf, "acAddDetail"));
     typeCostCentre(pf->DBGrid2(), 0, "CentruCost1", QStringLiteral("Productie"));
     Click(pf, "chkConfirmat");
     EXPECT_EQ(save(pf), QStringList());
@@ -300,13 +309,13 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
         ASSERT_EQ(shown.amounts.size(), 36) << shown.said.join(u'|').toStdString();
         EXPECT_EQ(shown.dates.first(), day(1, true));
         Said said;
-        cf->acSalveaza()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(cf, "acSalveaza"));
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
         cf->BackToList();
     }
     auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
     ASSERT_NE(sf, nullptr);
-    sf->acNewMaster()->trigger();
+    EXPECT_TRUE(clickNew(sf));
     ASSERT_TRUE(sf->InDetailView);
     pickDate(sf, day(1, true).addMonths(1).addDays(-1));
     Type(sf, "edNumarDocument", QStringLiteral("601"));
@@ -314,7 +323,7 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
     {
         Said said;
         sf->ActionList1Update();
-        sf->acAddDetail()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(sf, "acAddDetail"));
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
     Click(sf, "chkConfirmat");
@@ -330,7 +339,7 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
     purchases = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
     ASSERT_NE(purchases, nullptr);
     purchases->show();
-    purchases->acNewMasterExecute();
+    EXPECT_TRUE(clickNew(purchases));
     purchases->ActionList1Update();
     ASSERT_TRUE(Pick(purchases, "lcbFurnizor", scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString()));
     ASSERT_TRUE(Type(purchases, "edNumarDocument", QStringLiteral("F-301")));
@@ -348,7 +357,7 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
 
     // ---- the 19th: the same supplier's invoice for a second transport,
     // 1,000.00, VAT 21 %, against which his advance is closed
-    purchases->acNewMasterExecute();
+    EXPECT_TRUE(clickNew(purchases));
     purchases->ActionList1Update();
     ASSERT_TRUE(Pick(purchases, "lcbFurnizor", scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString()));
     ASSERT_TRUE(Type(purchases, "edNumarDocument", QStringLiteral("F-302")));
@@ -381,7 +390,7 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
         auto* ef = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaFurnizorExtern"));
         ASSERT_NE(ef, nullptr);
         ef->show();
-        ef->acNewMasterExecute();
+        EXPECT_TRUE(clickNew(ef));
         ef->ActionList1Update();
         ASSERT_TRUE(Pick(ef, "lcbFurnizor", foreignSupplier));
         ASSERT_TRUE(Type(ef, "edNumarDocument", QStringLiteral("PH-1")));
@@ -419,7 +428,7 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
     auto* sales = openScreen<TFFFacturaIesireAlte>(QStringLiteral("acFacturaVanzareAlte"));
     ASSERT_NE(sales, nullptr);
     sales->show();
-    sales->acNewMasterExecute();
+    EXPECT_TRUE(clickNew(sales));
     ASSERT_TRUE(PickDate(sales, "edDataDocument", day(12)));
     ASSERT_TRUE(Pick(sales, "lcbSerie", QStringLiteral("LUN")));
     sales->ActionList1Update();
@@ -455,7 +464,7 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
         ASSERT_NE(rt, nullptr);
         rt->show();
         Said said;
-        rt->acNewMasterExecute();
+        EXPECT_TRUE(clickNew(rt));
         ASSERT_TRUE(rt->InDetailView);
         EXPECT_TRUE(Type(rt, "dbNumeClient", clientName));
         EXPECT_TRUE(Pick(rt, "dbSerie", QStringLiteral("LUN")));
@@ -475,7 +484,7 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
                 return int(QDialog::Rejected);
             });
             rt->ActionList1Update();
-            rt->acAddDetailExecute();
+            EXPECT_TRUE(pv::test::ClickAction(rt, "acAddDetail"));
         }
         EXPECT_TRUE(shown) << "no stock window";
         Click(rt, "chkConfirmat");
@@ -498,7 +507,7 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
     auto* voucher = openScreen<TFFDoc>(QStringLiteral("acBonConsum"));
     ASSERT_NE(voucher, nullptr);
     voucher->show();
-    voucher->acNewMasterExecute();
+    EXPECT_TRUE(clickNew(voucher));
     ASSERT_TRUE(PickDate(voucher, "edDataDocument", day(15)));
 
     {
@@ -551,7 +560,7 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
         ASSERT_NE(cl, nullptr);
         cl->show();
         Said said;
-        cl->acNewMasterExecute();
+        EXPECT_TRUE(clickNew(cl));
         cl->ActionList1Update();
         bool picked = false;
         {
@@ -570,7 +579,7 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
                     picked = Click(picker, "btnAdauga");
                 return int(QDialog::Rejected);
             });
-            cl->acAlegereDocfin()->trigger();
+            EXPECT_TRUE(pv::test::ClickAction(cl, "acAlegereDocfin"));
         }
         ASSERT_TRUE(picked) << "the advance is not offered for closing";
         PickDate(cl, "edDataDocument", day(22));
@@ -587,12 +596,12 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
                 return int(QDialog::Accepted);
             });
             cl->ActionList1Update();
-            cl->acAddDetailExecute();
+            EXPECT_TRUE(pv::test::ClickAction(cl, "acAddDetail"));
         }
         EXPECT_TRUE(offered) << "F-302 not offered to the closing";
         Click(cl, "chkConfirmat");
         cl->ActionList1Update();
-        cl->acSalveaza()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(cl, "acSalveaza"));
         EXPECT_EQ(said.lines.join(QString()), QString());
     }
 
@@ -609,14 +618,14 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
         ASSERT_NE(wf, nullptr);
         wf->show();
         Said said;
-        wf->acNewMaster()->trigger();
+        EXPECT_TRUE(clickNew(wf));
         Type(wf, "edNumar", QStringLiteral("RN-1"));
         PickDate(wf, "edData", day(28));
         EXPECT_TRUE(Pick(wf, "cbContPropriu", QStringLiteral("RO49RNCB")));
         Type(wf, "edValDocument", QStringLiteral("300"));
         EXPECT_TRUE(Pick(wf, "cbCasa", QStringLiteral("Casa sediu")));
         Click(wf, "chkConfirmat");
-        wf->acSalveaza()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(wf, "acSalveaza"));
         EXPECT_EQ(said.lines.join(QString()), QString());
     }
 

@@ -184,8 +184,10 @@ TEST_P(StatementScreenTest, NotesOfThePeriodBecomeLinesAndMoveTheClosingBalance)
               (QStringList{QStringLiteral("960001 D 700"), QStringLiteral("960002 C -250")}));
     EXPECT_EQ(storedMoney(scalar(QStringLiteral("select SoldFinal from _ExtrasCont where IdAccountingNoteMaster = %1").arg(id))),
               Money::fromInt(10450));
-    // Taken notes are offered no more.
-    bo->RefreshAvailableNotes();
+    // Taken notes are offered no more: "Adauga" again lists none.
+    offered = -1;
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
+    EXPECT_EQ(offered, 0) << "the list shows none";
     EXPECT_TRUE(bo->DocAsociat()->isEmpty());
 }
 
@@ -1583,15 +1585,30 @@ TEST_P(StatementScreenTest, CardCollectionsAreConfirmedWholeOrByTheAmountTyped)
                 EXPECT_EQ(line.toStdString(), "5121.01=5125");
         }
         EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), before + total);
-        // What is left is offered again: a card confirmed whole is not.
-        bo->ConfirmCardCollections();
+        // What is left is offered again (the menu's picker opened once more,
+        // read and closed): a card confirmed whole is not.
+        QMap<int, Money> offered;
+        bool reopened = false;
+        {
+            ScopedModalHook again([&](QDialog& d) {
+                auto* p = qobject_cast<TFFExtrasConfirmare*>(&d);
+                if (!p || p->objectName() != QLatin1String("FFExtrasConfirmareCard"))
+                    return int(QDialog::Rejected);
+                reopened = true;
+                ds::DataSet* list = p->Grid()->dataSource()->dataSet();
+                for (int r = 0; r < list->recordCount(); ++r)
+                    offered.insert(list->value(r, list->fieldByName(QStringLiteral("IdAccountingNote"))).toInt(),
+                                   moneyOf(list->value(r, list->fieldByName(QStringLiteral("ValoareDisponibila")))));
+                return int(QDialog::Rejected);
+            });
+            pickFromMenu(f, "Confirmare incasare card");
+        }
+        EXPECT_TRUE(reopened);
         const int values[3] = {100, 80, 60};
         for (int i = 0; i < 3; ++i) {
-            const bool offered = bo->CarduriNeconfirmate()->locate(QStringLiteral("IdAccountingNote"), cards[i]);
-            EXPECT_EQ(offered, c.confirmed[i] < values[i]) << i;
-            if (offered)
-                EXPECT_EQ(bo->CarduriNeconfirmate()->fieldByName(QStringLiteral("ValoareDisponibila"))->asMoney(),
-                          Money::fromInt(values[i] - c.confirmed[i]));
+            EXPECT_EQ(offered.contains(cards[i]), c.confirmed[i] < values[i]) << i;
+            if (offered.contains(cards[i]))
+                EXPECT_EQ(offered.value(cards[i]), Money::fromInt(values[i] - c.confirmed[i]));
         }
         // The cards of this case are done with.
         con.execute(QStringLiteral("insert into _CardConfirmat (IdCardConfirmat, IdSpatiu, IdAccountingNoteCard, Valoare) "

@@ -770,7 +770,7 @@ TEST_P(OpsScreenTest, AnAdvanceTakesItsEmployeesSettlementAndTheDifferenceIsPaid
     };
     const QStringList advances = ofOperation("AD");
     EXPECT_TRUE(advances.contains(QStringLiteral("AV-1"))) << joined(advances);
-    f->Operation()->RefreshData();
+    EXPECT_TRUE(ClickAction(f, "acReciteste"));
     EXPECT_EQ(listed(m), advances);
     f->close();
     QCoreApplication::processEvents();
@@ -810,7 +810,7 @@ TEST_P(OpsScreenTest, TheSettlementPrintsItsSuffixedReportOrTheCommonOne)
     };
     auto* f = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(f->Settlement()->Master()->locate(QStringLiteral("Descriere"), QStringLiteral("Deplasare Cluj")));
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "Descriere", QStringLiteral("Deplasare Cluj")));
     EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     const auto print = [&] {
         printed.clear();
@@ -841,7 +841,7 @@ TEST_P(OpsScreenTest, TheSettlementsNoteIsChosenAmongItsDocumentsNotes)
     auto* f = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
     ASSERT_NE(f, nullptr);
     TFBODocFinanciarAvansDecontare* bo = f->Settlement();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Descriere"), QStringLiteral("Deplasare Cluj")));
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "Descriere", QStringLiteral("Deplasare Cluj")));
     const int id = bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
     const QStringList expected = rows(QStringLiteral(
         "select cast(A.IdAccountingNote as varchar(20)) from _DocumentFinanciarMasterXDoc X inner join _C_DocXDocument L "
@@ -856,7 +856,16 @@ TEST_P(OpsScreenTest, TheSettlementsNoteIsChosenAmongItsDocumentsNotes)
                     offered << grid->model()->index(r, grid->model()->columnCount() - 1).data().toString();
         return int(QDialog::Rejected);
     });
-    EXPECT_THROW(f->ShowAccountingNote(), EAbort);
+    // The main window's "Nota contabila" over the settlement shown; closing
+    // the choice ends it silently (nothing said, no note shown).
+    const auto showNote = [&] {
+        mainForm().UpdateDocumentActions();
+        QAction* note = mainForm().CatalogueAction(QStringLiteral("acShowCN"));
+        EXPECT_TRUE(note && note->isEnabled()) << "\"Nota contabila\" is not offered";
+        if (note && note->isEnabled())
+            note->trigger();
+    };
+    showNote();
     EXPECT_EQ(offered, expected);
     EXPECT_TRUE(said.isEmpty()) << joined(said);
 
@@ -865,10 +874,9 @@ TEST_P(OpsScreenTest, TheSettlementsNoteIsChosenAmongItsDocumentsNotes)
                                                "Numar, Data, IsFinalizat, IsAnulat, Descriere, IdTipDocument) values "
                                                "(1, 984101, 'D-41', :d, 0, 0, 'Fara note', -120018)"),
                                 db::params({{QStringLiteral("d"), QDateTime(today(), QTime())}}));
-    bo->Master()->close();
-    bo->Master()->open();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Descriere"), QStringLiteral("Fara note")));
-    f->ShowAccountingNote();
+    EXPECT_TRUE(ClickAction(f, "acReciteste"));
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "Descriere", QStringLiteral("Fara note")));
+    showNote();
     EXPECT_EQ(joined(said), joined({QStringLiteral("Documentul nu are nota contabila")}));
 }
 

@@ -419,8 +419,9 @@ TEST_P(DocumentLifeTest, WritingAnotherDocumentOpenedByItsKeyGivesBackTheFirst)
     typeLine(*other, QStringLiteral("Lapte"), 1, 5, QStringLiteral("L1"), QDate(2027, 1, 1));
     pressSave(*other);
     const int second = other->CurrentIdDocument();
-    // Its screen gone back to the list.
-    other->UnlockDocument();
+    // Its screen gone back to the list ("Vezi lista").
+    test::ScreenPress::press(formOf(*other), "acMasterDetail");
+    ASSERT_FALSE(formOf(*other)->InDetailView);
     TFBODocIn* in = typeNewReception();
     ASSERT_NE(in, nullptr);
     typeLine(*in, QStringLiteral("Lapte"), 2, 5, QStringLiteral("L2"), QDate(2027, 1, 1));
@@ -440,6 +441,9 @@ TEST_P(DocumentLifeTest, WritingAnotherDocumentOpenedByItsKeyGivesBackTheFirst)
     pressSave(*in);
     EXPECT_EQ(locks(), QList<int>{first});
 
+    // Kept in code: the other document opened by its key, as a link of
+    // another screen opens it (this screen's own way, its list, would give
+    // the first back anyway).
     in->OpenDocument(in->CurrentIdSpatiu(), second);
     typeLine(*in, QStringLiteral("Paine"), 1, 3, QStringLiteral("L4"), QDate(2027, 1, 1));
     pressSave(*in);

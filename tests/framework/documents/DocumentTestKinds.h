@@ -427,22 +427,6 @@ protected:
         return bo;
     }
 
-    // A line of an incoming document.
-    static void addInLine(TFBODocIn& bo, int product, double quantity, double price, const QString& lot, const QDate& bbd)
-    {
-        bo.AddDetail();
-        ds::DataSet* d = bo.Detail();
-        d->fieldByName(QStringLiteral("IdProdus"))->setAsInteger(product);
-        d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(quantity);
-        d->fieldByName(QStringLiteral("PretDoc"))->setAsFloat(price);
-        d->fieldByName(QStringLiteral("PretCuDisc"))->setAsFloat(price);
-        if (!lot.isNull())
-            d->fieldByName(QStringLiteral("Lot"))->setAsString(lot);
-        if (bbd.isValid())
-            d->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(bbd, QTime(0, 0)));
-        d->post();
-    }
-
     // Confirms the document on its page and saves it.
     template <class T>
     static void confirm(T& bo)
@@ -451,15 +435,6 @@ protected:
         bo.Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
         bo.Master()->post();
         bo.Save();
-    }
-
-    // Puts stock in through a confirmed incoming document.
-    void receive(const QList<std::tuple<int, double, QString, QDate>>& lines)
-    {
-        auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-        for (const auto& [product, quantity, lot, bbd] : lines)
-            addInLine(*in, product, quantity, 2.5, lot, bbd);
-        confirm(*in);
     }
 
     // A product's name, as the screen's product list shows it.
@@ -480,14 +455,15 @@ protected:
         ASSERT_EQ(in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1) << "the reception was not confirmed";
     }
 
-    // Positions the picker's stock list on a product's batch and adds it.
-    static void addFromStock(TFBODocOut& bo, int product, const QString& lot, double quantity)
+    // Free quantity of a product's batch as the picker shows it, opened
+    // with the lines' "Adauga" on the document's screen.
+    double available(TFBODocOut& bo, int product, const QString& lot)
     {
-        bo.FilterStock(QStringLiteral("%"));
-        ds::DataSet* stock = bo.spStock();
-        ASSERT_TRUE(stock->locate(QStringLiteral("IdProdus;Lot"), QVariantList{product, lot}))
-            << "no stock row for " << product << " " << lot.toStdString();
-        bo.AddStockLine(quantity);
+        double free = 0;
+        for (const QString& row : stockListed(bo, QStringLiteral("%")))
+            if (row.section(QLatin1Char('|'), 0, 1) == QStringLiteral("%1|%2").arg(product).arg(lot))
+                free += row.section(QLatin1Char('|'), 2).toDouble();
+        return free;
     }
 
     QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }

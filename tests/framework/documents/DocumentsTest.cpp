@@ -620,11 +620,14 @@ TEST_P(DocumentsTest, CostCentresOfALineMustAddUpToItsValueWithinACent)
         TFBODocIn* in = typeNewReception();
         ASSERT_NE(in, nullptr);
         typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1)); // 12.00
-        // Rows come only through the base's own routines.
-        EXPECT_THROW(in->DetailXCentruCost()->append(), EAbort);
         if (!c.values.isEmpty()) {
             pressCostCentres(*in, [&](TFFCentreCost& w) {
                 wdg::DBGrid* g = w.DBGrid1();
+                // Rows come only through the base's own routines: Insert in
+                // the window's grid adds none.
+                g->setFocus();
+                QTest::keyClick(g, Qt::Key_Insert);
+                EXPECT_EQ(g->model()->rowCount(), 0);
                 Money sum;
                 for (int row = 0; row < c.values.size(); ++row) {
                     QTest::mouseClick(w.btnAdauga(), Qt::LeftButton);
@@ -860,9 +863,28 @@ TEST_P(DocumentsTest, IncomingRulesPartnerPrintRequestAndAttributes)
     pressSave(*in);
     EXPECT_EQ(scalar(QStringLiteral("select Valoare from _DocumentXAttribute where IdAttribute = 1")).toString(),
               QStringLiteral("C-12"));
-    EXPECT_THROW(attributes->append(), EAbort);
-    EXPECT_THROW(attributes->deleteRecord(), EAbort);
+    // In the window again: Insert adds no attribute; Ctrl+Del on the
+    // attribute's row (its question answered Yes) clears its value and
+    // keeps the row.
+    {
+        test::Said yes(MessageButton::Yes);
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* view = qobject_cast<TFFAttributeDocumentView*>(&d)) {
+                wdg::DBGrid* g = view->DBGrid1();
+                g->setFocus();
+                QTest::keyClick(g, Qt::Key_Insert);
+                EXPECT_EQ(g->model()->rowCount(), 2);
+                EXPECT_TRUE(test::ClickRow(g, "IdAttribute", 1));
+                QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+                view->close();
+            }
+            return int(QDialog::Rejected);
+        });
+        test::ScreenPress::press(screenOf(*in), "acAtributeDocument");
+        EXPECT_TRUE(yes.lines.contains(QStringLiteral("Delete record?"))) << yes.text();
+    }
     EXPECT_EQ(attributes->recordCount(), 2);
+    ASSERT_TRUE(attributes->locate(QStringLiteral("IdAttribute"), 1));
     EXPECT_TRUE(attributes->fieldByName(QStringLiteral("Valoare"))->isNull());
     pressSave(*in);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentXAttribute")), 0);

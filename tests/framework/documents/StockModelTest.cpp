@@ -208,24 +208,6 @@ protected:
             kept[{r[0].toInt(), r[1].toInt()}] = {Money::fromRaw(r[2].toLongLong()), Money::fromRaw(r[3].toLongLong())};
         EXPECT_EQ(kept, own);
     }
-
-    double available(TFBODocOut& bo, int product, const QString& lot)
-    {
-        if (m_screens.contains(&bo)) {
-            double free = 0;
-            for (const QString& row : stockListed(bo, QStringLiteral("%")))
-                if (row.section(QLatin1Char('|'), 0, 1) == QStringLiteral("%1|%2").arg(product).arg(lot))
-                    free += row.section(QLatin1Char('|'), 2).toDouble();
-            return free;
-        }
-        bo.FilterStock(QStringLiteral("%"));
-        double free = 0;
-        for (bo.spStock()->first(); !bo.spStock()->eof(); bo.spStock()->next())
-            if (bo.spStock()->fieldByName(QStringLiteral("IdProdus"))->asInteger() == product
-                && bo.spStock()->fieldByName(QStringLiteral("Lot"))->asString() == lot)
-                free += bo.spStock()->fieldByName(QStringLiteral("Disponibil"))->asFloat();
-        return free;
-    }
 };
 
 // The test's own bookkeeping: entries with quantity and cost; the weighted

@@ -20,16 +20,6 @@ namespace {
 
 class StockTest : public pv::test::DocumentsDbTest {
 protected:
-    // Free quantity of a product's batch as the picker shows it, opened
-    // with the lines' "Adauga" on the document's screen.
-    double available(TFBODocOut& bo, int product, const QString& lot)
-    {
-        double free = 0;
-        for (const QString& row : stockListed(bo, QStringLiteral("%")))
-            if (row.section(QLatin1Char('|'), 0, 1) == QStringLiteral("%1|%2").arg(product).arg(lot))
-                free += row.section(QLatin1Char('|'), 2).toDouble();
-        return free;
-    }
     int reservations(const QString& where = QStringLiteral("1 = 1"))
     {
         return scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where ") + where).toInt();

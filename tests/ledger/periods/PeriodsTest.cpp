@@ -46,6 +46,7 @@
 #include "platform/widgets/DTDBTreeView.h"
 #include "platform/widgets/DataAwareControl.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -691,7 +692,9 @@ TEST_P(PeriodsTest, TheBalanceScreensSearchByTitleAndGreyTheZeroAmounts)
         emit grid->titleClicked(0, Qt::ShiftModifier);
         EXPECT_EQ(symbol(), QStringLiteral("531"));
     };
-    f->acSolduriExecute();
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSolduri"));
     EXPECT_EQ(shown, (QStringList{QStringLiteral("FFSoldCont"), QStringLiteral("FFSoldContPartener")}));
     EXPECT_EQ(partnerStyles, QStringLiteral("ngg"));
 }
@@ -763,7 +766,9 @@ TEST_P(PeriodsTest, TheAccountListSetsTheSidesAndTheLeiTotalsCountEachAmountOnce
                       .arg(num(grid->footerValue(3)), 0, 'f', 0)
                       .arg(num(grid->footerValue(10)), 0, 'f', 0);
     };
-    f->acSolduriExecute();
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSolduri"));
     EXPECT_EQ(totals, (QStringList{QStringLiteral("300 20 300"), QStringLiteral("0 40 0")}));
 }
 
@@ -807,7 +812,9 @@ TEST_P(PeriodsTest, TheSearchBoxPassesItsKeysToTheAccountTree)
         EXPECT_EQ(F(accounts, "IdAccount")->asString(), tree->NodeKey(below)) << "and the list follows it";
         EXPECT_EQ(screen->edCautare()->text(), QStringLiteral("371"));
     };
-    f->acSolduriExecute();
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSolduri"));
     EXPECT_TRUE(shown);
 }
 
@@ -871,7 +878,9 @@ TEST_P(PeriodsTest, ThePartnerRowsKeepTheirOrderAndSearchByTitle)
         ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("371")));
         emit grid->doubleClicked(grid->model()->index(accounts->recNo() - 1, 0));
     };
-    f->acSolduriExecute();
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSolduri"));
     EXPECT_EQ(orders, (QList<QList<int>>{{last, first}, {last, first}}));
     EXPECT_EQ(found, last);
 }
@@ -969,7 +978,9 @@ TEST_P(PeriodsTest, ThePartnerRowsAreSavedAsTheyArePostedOrDeleted)
         ASSERT_TRUE(accounts->locate(QStringLiteral("IdAccount"), account("371")));
         emit grid->doubleClicked(grid->model()->index(accounts->recNo() - 1, 0));
     };
-    f->acSolduriExecute();
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSolduri"));
     EXPECT_GT(pendingAtClose, 0);
     EXPECT_EQ(rows->changeCount(), 0) << "the refused row is dropped when the screen closes";
     EXPECT_FALSE(bo->HasChanges());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QRadioButton>
+#include <QAbstractButton>
 #include <QTest>
 
 #include <QApplication>
@@ -120,6 +121,25 @@ protected:
         EXPECT_TRUE(pv::test::PickDate(f, "edStartDate", start));
         EXPECT_TRUE(pv::test::PickDate(f, "edEndDate", end));
     }
+    // The account chosen through the "..." beside "Cont": its symbol typed
+    // in the picker, "Adauga".
+    static void chooseAccount(TFFRapoarteContabile* f, const char* symbol)
+    {
+        f->show();
+        bool shown = false;
+        ScopedModalHook picker([&](QDialog& d) {
+            auto* p = qobject_cast<TFFAlegereCont*>(&d);
+            if (!p)
+                return int(QDialog::Rejected);
+            shown = true;
+            pv::test::TypeInto(p->Edit1, QString::fromLatin1(symbol));
+            p->btnAdauga->click();
+            return p->result();
+        });
+        pv::test::Said said;
+        EXPECT_TRUE(pv::test::Click(f, "edContButton"));
+        EXPECT_TRUE(shown) << said.text();
+    }
     // "Executa" clicked: what the error box says, empty when nothing.
     QString refusal(TFFRapoarteContabile* f)
     {
@@ -185,8 +205,9 @@ TEST_P(LedgerReportsTest, TheTrialBalanceHasEqualDebitAndCreditTotalsFromTheNote
 
     // Validated notes only, at the level of three digits: the draft goes,
     // and 401.00001 is shown as 401 with the chart's name.
-    set(f, "Valide", 1);
-    set(f, "Nivel", 3);
+    ASSERT_TRUE(pv::test::Tick(f->findChild<QAbstractButton*>(QStringLiteral("chkValide"))));
+    ASSERT_TRUE(pv::test::PickIn(f->findChild<QComboBox*>(QStringLiteral("cbNivel")), QStringLiteral("3"),
+                                 Qt::MatchExactly));
     const QString valid = pdfText(f);
     EXPECT_EQ(amountsOn(valid, QStringLiteral("Total balanta")),
               (QStringList{"1 690.00", "1 690.00", "0.00", "0.00", "1 690.00", "1 690.00", "1 690.00", "1 690.00"}));
@@ -196,8 +217,8 @@ TEST_P(LedgerReportsTest, TheTrialBalanceHasEqualDebitAndCreditTotalsFromTheNote
 
     // A total after each class and group; the balance's totals stay those
     // of the accounts.
-    set(f, "Grupat1", 1);
-    set(f, "Grupat2", 1);
+    ASSERT_TRUE(pv::test::Tick(f->findChild<QAbstractButton*>(QStringLiteral("chkGrupat1"))));
+    ASSERT_TRUE(pv::test::Tick(f->findChild<QAbstractButton*>(QStringLiteral("chkGrupat2"))));
     const QString grouped = pdfText(f);
     EXPECT_EQ(amountsOn(grouped, QStringLiteral("Total clasa 4")),
               (QStringList{"190.00", "1 690.00", "0.00", "0.00", "190.00", "1 690.00", "190.00", "1 690.00"}))
@@ -260,14 +281,14 @@ TEST_P(LedgerReportsTest, TheBooksOpenWithTheAmountsEnteredForTheirFirstMonth)
     TFFRapoarteContabile* sheet = open("acFisaContului");
     ASSERT_NE(sheet, nullptr);
     interval(sheet, QDate(2024, 3, 1), QDate(2024, 3, 31));
-    set(sheet, "IdCont", account("401"));
+    chooseAccount(sheet, "401");
     const QString text = pdfText(sheet);
     EXPECT_EQ(amountsOn(text, QStringLiteral("Sold initial")), (QStringList{"0.00", "810.00"})) << text.toStdString();
     EXPECT_EQ(amountsOn(text, QStringLiteral("Sold final")), (QStringList{"0.00", "810.00"}));
     TFFRapoarteContabile* book = open("acCarteaMare");
     ASSERT_NE(book, nullptr);
     book->BO()->ChooseYear(9024);
-    set(book, "IdCont", account("371"));
+    chooseAccount(book, "371");
     const QString ledger = pdfText(book);
     EXPECT_EQ(amountsOn(ledger, QStringLiteral("Sold initial")), (QStringList{"500.00", "0.00"})) << ledger.toStdString();
     EXPECT_EQ(amountsOn(ledger, QStringLiteral("Rulaj perioada")), (QStringList{"0.00", "50.00"}));
@@ -370,7 +391,11 @@ TEST_P(LedgerReportsTest, TheJournalRegisterListsTheLinesOfItsJournal)
     EXPECT_EQ(amountsOn(all, QStringLiteral("Total registru jurnal")), (QStringList{"2 430.00", "2 430.00"}))
         << all.toStdString();
 
-    set(f, "IdJurnal", 77);
+    f->show();
+    auto* journal = f->findChild<QComboBox*>(QStringLiteral("cbJurnal"));
+    ASSERT_NE(journal, nullptr);
+    ASSERT_TRUE(pv::test::PickIn(journal, QStringLiteral("JC")));
+    ASSERT_EQ(f->BO()->Fake()->fieldByName(QStringLiteral("IdJurnal"))->asInteger(), 77);
     const QString one = pdfText(f);
     EXPECT_TRUE(one.contains(QStringLiteral("JC - Jurnal cumparari")));
     EXPECT_EQ(amountsOn(one, QStringLiteral("Total registru jurnal")), (QStringList{"1 190.00", "1 190.00"}));
@@ -382,7 +407,7 @@ TEST_P(LedgerReportsTest, TheAccountSheetAndTheGeneralLedgerCarryTheOpeningBalan
     TFFRapoarteContabile* sheet = open("acFisaContului");
     ASSERT_NE(sheet, nullptr);
     interval(sheet, QDate(2024, 2, 1), QDate(2024, 2, 29));
-    set(sheet, "IdCont", account("401")); // with its analytic accounts
+    chooseAccount(sheet, "401"); // with its analytic accounts
     const QString text = pdfText(sheet);
     EXPECT_EQ(amountsOn(text, QStringLiteral("Sold initial")), (QStringList{"0.00", "1 690.00"})) << text.toStdString();
     // The payment line: its running balance is the credit left.
@@ -394,7 +419,7 @@ TEST_P(LedgerReportsTest, TheAccountSheetAndTheGeneralLedgerCarryTheOpeningBalan
     TFFRapoarteContabile* ledger = open("acCarteaMare");
     ASSERT_NE(ledger, nullptr);
     ledger->BO()->ChooseYear(9024);
-    set(ledger, "IdCont", account("371"));
+    chooseAccount(ledger, "371");
     const QString book = pdfText(ledger);
     EXPECT_EQ(amountsOn(book, QStringLiteral("Sold initial")), (QStringList{"500.00", "0.00"})) << book.toStdString();
     EXPECT_EQ(amountsOn(book, QStringLiteral("5121")), (QStringList{"0.00", "50.00"}));
@@ -563,7 +588,7 @@ TEST_P(LedgerReportsTest, AGeneratedYearPrintsTheSumsOfItsNoteLines)
     TFFRapoarteContabile* sheet = open("acFisaContului");
     ASSERT_NE(sheet, nullptr);
     interval(sheet, from, to);
-    set(sheet, "IdCont", account("5311"));
+    chooseAccount(sheet, "5311");
     const QString cash = pdfText(sheet);
     EXPECT_TRUE(cash.contains(host));
     Sides opening = before.value(QStringLiteral("5311"));
@@ -586,7 +611,8 @@ TEST_P(LedgerReportsTest, AGeneratedYearPrintsTheSumsOfItsNoteLines)
         TFFRapoarteContabile* other = open(action);
         ASSERT_NE(other, nullptr);
         interval(other, from, to);
-        set(other, "IdCont", account("5311"));
+        if (QLatin1String(action) == QLatin1String("acCarteaMare")) // the register asks no account
+            chooseAccount(other, "5311");
         const QString heading = pdfText(other);
         EXPECT_TRUE(heading.contains(host)) << heading.toStdString();
         EXPECT_FALSE(heading.contains(QStringLiteral("AAA Primul partener")));
@@ -615,7 +641,7 @@ TEST_P(LedgerReportsTest, EachReportGetsItsNamedParametersAndNothingElse)
     const auto journal = bo->RunJournalRegister();
     EXPECT_EQ(journal.names.join(QLatin1Char(' ')), QStringLiteral("@IdPeriod @StartDate @EndDate @EndNext @IdJurnal"));
     EXPECT_EQ(journal.values.last(), QVariant(0));
-    set(f, "IdCont", account("371"));
+    chooseAccount(f, "371");
     EXPECT_EQ(bo->RunGeneralLedger().names.join(QLatin1Char(' ')),
               QStringLiteral("@IdAccount @IdPeriod @StartDate @EndDate @EndNext"));
     EXPECT_EQ(bo->RunAccountSheet().names.join(QLatin1Char(' ')),

@@ -2174,10 +2174,15 @@ TEST_P(PurchaseInvoiceTest, ALeasingRatesCapitalAndInterestGoToTheTemplatesCoded
                 QTest::mouseClick(d->btnInchide(), Qt::LeftButton);
                 return int(QDialog::Accepted);
             }
-            if (dialog.windowTitle() == QStringLiteral("Machete document"))
-                return bo->Component<ds::DataSet>(QStringLiteral("MachetaDoc"))->locate(QStringLiteral("IdMachetaDoc"), 870710)
-                           ? int(QDialog::Accepted)
-                           : int(QDialog::Rejected);
+            if (auto* templates = qobject_cast<TFFLookUpFormMasterDetail*>(&dialog)) {
+                // The template's row clicked, "OK".
+                EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Machete document"));
+                dialog.show();
+                if (!test::ClickRow(templates->DBGridFactura, "IdMachetaDoc", 870710))
+                    return int(QDialog::Rejected);
+                QTest::mouseClick(templates->btnOK, Qt::LeftButton);
+                return dialog.result();
+            }
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Alege scadentar"));
             return PickRate(dialog, 870700, 0) ? dialog.result() : int(QDialog::Rejected);
         });

@@ -24,6 +24,7 @@
 
 using namespace pv;
 using pv::test::Click;
+using pv::test::ClickRow;
 using pv::test::TypeInCell;
 
 namespace {
@@ -114,9 +115,11 @@ protected:
             ds::DataSet* list = picker.dsLookup->dataSet();
             for (list->first(); !list->eof(); list->next())
                 offered << list->fieldByName(QStringLiteral("NumarDocument"))->asString().trimmed();
-            if (!list->locate(QStringLiteral("NumarDocument"), number))
+            // The order's row clicked, "Adauga".
+            d.show();
+            if (!ClickRow(picker.cxGrid1, "NumarDocument", number))
                 return int(QDialog::Rejected);
-            picker.btnAdauga->click();
+            QTest::mouseClick(picker.btnAdauga, Qt::LeftButton);
             return picker.result();
         });
         Click(f, "btnAdaugaComanda");
