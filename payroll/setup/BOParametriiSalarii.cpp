@@ -31,6 +31,16 @@ bool TFBOParametriiSalarii::IsSystemParameter() const
     return m && m->isActive() && !m->isEmpty() && m->fieldByName(QStringLiteral("IsSystem"))->asInteger() == 1;
 }
 
+bool TFBOParametriiSalarii::BOManager_MD_OnCanInsertDetail()
+{
+    return Master()->isActive() && !Master()->isEmpty() && !IsSystemParameter() && RightsLevel() >= 1;
+}
+
+bool TFBOParametriiSalarii::BOManager_MD_OnCanDeleteDetail()
+{
+    return BOManager_MD_OnCanInsertDetail() && Detail()->isActive() && !Detail()->isEmpty();
+}
+
 void TFBOParametriiSalarii::RefuseOnSystem(ds::DataSet*)
 {
     if (IsSystemParameter())

@@ -20,6 +20,9 @@ public:
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void BOManager_MD_OnPutDetailId();
     Q_INVOKABLE void BOManager_MD_OnCheckDetail();
+    // "Adauga" and "Sterge" on the values: any parameter's but a system one's.
+    Q_INVOKABLE bool BOManager_MD_OnCanInsertDetail();
+    Q_INVOKABLE bool BOManager_MD_OnCanDeleteDetail();
     // The silent refusals that protect a system parameter and its values.
     Q_INVOKABLE void RefuseOnSystem(pv::ds::DataSet* DataSet);
     // A firm's own copy of the current system parameter, with the system's

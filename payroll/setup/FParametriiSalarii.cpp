@@ -64,6 +64,12 @@ void TFFParametriiSalarii::FormCreate()
     UpdateValueGrid();
 }
 
+void TFFParametriiSalarii::SetDetailEditable()
+{
+    TFFMasterDetail::SetDetailEditable();
+    UpdateValueGrid();
+}
+
 void TFFParametriiSalarii::UpdateValueGrid()
 {
     auto* bo = qobject_cast<TFBOParametriiSalarii*>(BO);

@@ -20,6 +20,11 @@ public:
     // window colour.
     void UpdateValueGrid();
 
+protected:
+    // Entering a parameter makes its page editable as a whole: the value
+    // grid then follows the parameter again.
+    void SetDetailEditable() override;
+
 private:
     QComboBox* m_firm = nullptr; // the firm a system parameter is corrected for
 };

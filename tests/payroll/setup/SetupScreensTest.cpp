@@ -1,6 +1,6 @@
 // The payroll set-up's screens on the demo company, both engines, opened
-// through their main-window commands: their checks, defaults, protections
-// and what they save.
+// through their main-window commands and worked through their controls:
+// their checks, defaults, protections and what they save.
 #include <gtest/gtest.h>
 
 #include "framework/data/MessageHook.h"
@@ -21,16 +21,22 @@
 #include "platform/widgets/DataSource.h"
 #include "payroll/database/SetupProcedures.h"
 #include "tests/payroll/setup/SetupFixture.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
+
+#include <functional>
 
 #include "payroll/database/MonthSalary.h"
 
 using namespace pv;
+using namespace pv::test;
 
 namespace {
 
@@ -49,6 +55,24 @@ protected:
         }
         return QString();
     }
+    // The screen of the main window's command `action`, shown.
+    template <class T>
+    T* open(const char* action)
+    {
+        auto* f = openScreen<T>(QString::fromLatin1(action));
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+    // What "Salveaza" said.
+    static QString save(TFFBaseForm* f)
+    {
+        Said said(MessageButton::Ok);
+        EXPECT_TRUE(ClickAction(f, "acSalveaza"));
+        return said.lines.join(QLatin1Char('\n'));
+    }
 };
 
 TEST_P(SetupScreensTest, SalaryParametersKeepSystemRowsAndRefuseOverlappingPeriods)
@@ -64,75 +88,98 @@ TEST_P(SetupScreensTest, SalaryParametersKeepSystemRowsAndRefuseOverlappingPerio
         messages << r.text;
         return MessageButton::Ok;
     });
-    auto* f = openScreen<TFFParametriiSalarii>(QStringLiteral("acParametriiSal"));
+    auto* f = open<TFFParametriiSalarii>("acParametriiSal");
     ASSERT_NE(f, nullptr) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Parametrii salarii"));
     auto* bo = qobject_cast<TFBOParametriiSalarii*>(f->BO);
     ASSERT_NE(bo, nullptr);
-    ds::DataSet* m = bo->Master();
+    wdg::DBGrid* list = f->DBGrid1();
+    wdg::DBGrid* values = f->DBGrid2();
 
     // A system parameter: its row and values are silently left alone and
     // its value grid is read-only.
-    ASSERT_TRUE(m->locate(QStringLiteral("Cod"), QStringLiteral("SAL_MIN")));
-    EXPECT_EQ(m->fieldByName(QStringLiteral("FirmaG"))->asString(), QStringLiteral("General"));
-    bo->GoToDetail();
-    f->UpdateValueGrid();
-    EXPECT_TRUE(f->DBGrid2()->readOnly());
+    ASSERT_TRUE(ClickRow(list, "Cod", QStringLiteral("SAL_MIN")));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("FirmaG"))->asString(), QStringLiteral("General"));
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
+    EXPECT_TRUE(values->readOnly());
     ds::DataSet* d = bo->Detail();
-    EXPECT_GE(d->recordCount(), 10);
+    const int systemValues = d->recordCount();
+    EXPECT_GE(systemValues, 10);
+    // Insert on the grid and "Sterge" change nothing.
+    values->setFocus();
+    QTest::keyClick(values, Qt::Key_Insert);
+    EXPECT_EQ(d->state(), ds::DataSetState::Browse);
+    f->ActionList1Update();
+    auto* remove = f->findChild<QAction*>(QStringLiteral("acDeleteDetail"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->isEnabled() && remove->isVisible()) << "\"Sterge\" offered on a system parameter";
+    EXPECT_EQ(d->recordCount(), systemValues);
+    // The object's own guards beneath the read-only grid (no control reaches them).
     EXPECT_THROW(d->append(), EAbort);
     EXPECT_THROW(d->edit(), EAbort);
     EXPECT_THROW(d->deleteRecord(), EAbort);
-    EXPECT_THROW(m->edit(), EAbort);
-    EXPECT_THROW(m->append(), EAbort);
+    EXPECT_THROW(bo->Master()->edit(), EAbort);
+    EXPECT_THROW(bo->Master()->append(), EAbort);
     EXPECT_FALSE(bo->HasChanges());
-    bo->GoToMaster();
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail")); // back to the list
 
     // An ordinary parameter: its periods may not share a day.
-    ASSERT_TRUE(m->locate(QStringLiteral("Cod"), QStringLiteral("SPOR_T")));
-    bo->GoToDetail();
-    f->UpdateValueGrid();
-    EXPECT_FALSE(f->DBGrid2()->readOnly());
+    ASSERT_TRUE(ClickRow(list, "Cod", QStringLiteral("SPOR_T")));
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
+    EXPECT_FALSE(values->readOnly());
     d = bo->Detail();
     ASSERT_EQ(d->recordCount(), 1);
-    d->append();
+    values->setFocus();
+    QTest::keyClick(values, Qt::Key_Insert);
+    ASSERT_EQ(d->state(), ds::DataSetState::Insert);
+    const int row = d->currentRow();
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdParametru"))->asInteger(), 900);
-    EXPECT_EQ(refusal([&] { d->post(); }), QStringLiteral("Introduceti data de incepere"));
-    d->fieldByName(QStringLiteral("DeLa"))->setValue(day(2024, 12, 31));
-    EXPECT_EQ(refusal([&] { d->post(); }), QStringLiteral("Introduceti valoarea"));
-    d->fieldByName(QStringLiteral("Valoare"))->setValue(7);
-    d->fieldByName(QStringLiteral("PanaLa"))->setValue(day(2024, 12, 30));
-    EXPECT_EQ(refusal([&] { d->post(); }),
-        QStringLiteral("Data de inceput trebuie sa fie mai mica sau egala cu data de sfarsit!"));
-    d->fieldByName(QStringLiteral("PanaLa"))->clear();
-    d->post();
+    EXPECT_EQ(save(f), QStringLiteral("Introduceti data de incepere"));
+    ASSERT_TRUE(TypeInCell(values, row, "DeLa", formatDate(QDate(2024, 12, 31))));
+    EXPECT_EQ(save(f), QStringLiteral("Introduceti valoarea"));
+    ASSERT_TRUE(TypeInCell(values, row, "Valoare", QStringLiteral("7")));
+    ASSERT_TRUE(TypeInCell(values, row, "PanaLa", formatDate(QDate(2024, 12, 30))));
+    EXPECT_EQ(save(f), QStringLiteral("Data de inceput trebuie sa fie mai mica sau egala cu data de sfarsit!"));
+    ASSERT_TRUE(TypeInCell(values, row, "PanaLa", QString()));
     // 31.12.2024 is in both periods.
-    EXPECT_EQ(refusal([&] { bo->Save(); }), QStringLiteral("Peroada de valabilitate nu trebuie sa se intersecteze!"));
+    EXPECT_EQ(save(f), QStringLiteral("Peroada de valabilitate nu trebuie sa se intersecteze!"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_ParametruValoare where IdParametru = 900")).toInt(), 1);
-    d->edit();
-    d->fieldByName(QStringLiteral("DeLa"))->setValue(day(2025, 1, 1));
-    d->post();
-    bo->Save();
+    ASSERT_TRUE(
+        TypeInCell(values, ShownRowOf(values, "DeLa", day(2024, 12, 31)), "DeLa", formatDate(QDate(2025, 1, 1))));
+    EXPECT_EQ(save(f), QString());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_ParametruValoare where IdParametru = 900")).toInt(), 2);
     // Two open-ended values always overlap.
-    ASSERT_TRUE(d->locate(QStringLiteral("DeLa"), day(2024, 1, 1)));
-    d->edit();
-    d->fieldByName(QStringLiteral("PanaLa"))->clear();
-    d->post();
-    EXPECT_EQ(refusal([&] { bo->Save(); }), QStringLiteral("Peroada de valabilitate nu trebuie sa se intersecteze!"));
-    bo->CancelWithoutQuestion = true;
-    bo->CancelChanges();
+    const int first = ShownRowOf(values, "DeLa", day(2024, 1, 1));
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(TypeInCell(values, first, "PanaLa", QString()));
+    EXPECT_EQ(save(f), QStringLiteral("Peroada de valabilitate nu trebuie sa se intersecteze!"));
+    {
+        Said said(MessageButton::Yes);
+        ASSERT_TRUE(ClickAction(f, "acAnuleaza")) << said.text();
+    }
 
     // A parameter without values is refused.
-    for (d->first(); !d->isEmpty();)
-        d->deleteRecord();
-    EXPECT_EQ(refusal([&] { bo->Save(); }), QStringLiteral("Introduceti o valoare!"));
+    if (!values->isVisible()) {
+        ASSERT_TRUE(ClickRow(list, "Cod", QStringLiteral("SPOR_T")));
+        ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
+    }
+    d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 2);
+    for (int left = d->recordCount(); left > 0; --left) {
+        Said said(MessageButton::Yes);
+        ASSERT_TRUE(ClickAction(f, "acDeleteDetail"));
+        ASSERT_EQ(d->recordCount(), left - 1) << said.text();
+    }
+    EXPECT_EQ(save(f), QStringLiteral("Introduceti o valoare!"));
 }
 
 TEST_P(SetupScreensTest, AFirmCorrectsASystemValueForItself)
 {
+    // Still worked through the object: on the parameter's page the correction
+    // leaves the system row current (the firm's copy is written, the cursor
+    // is not moved to it); to be mended with the screen.
     programConnection().execute(QStringLiteral("insert into _HR_Firme (idFG, IdFirma, Denumire) select 71, min(IdFirma), 'Corectata' from _Firma"));
-    auto* f = openScreen<TFFParametriiSalarii>(QStringLiteral("acParametriiSal"));
+    auto* f = open<TFFParametriiSalarii>("acParametriiSal");
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOParametriiSalarii*>(f->BO);
     ds::DataSet* m = bo->Master();
