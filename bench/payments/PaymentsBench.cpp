@@ -562,72 +562,96 @@ void confirmPaymentsRaw(benchmark::State& state, Target* t)
                              .toInt();
     const int debit = con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = '401'")).toInt();
     const int credit = con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = '5121'")).toInt();
-    // The document as the screen opens it: its head with its bank row and
-    // partner's name, and its allocations with their invoices.
-    Query head(&con), lines(&con);
-    head.setSql(QStringLiteral("select F.*, B.IdContBanca, B.IdContBancaProprie, B.IdTipDocBanca, P.Nume from _DocumentFinanciar F "
-                               "left join _DocumentBanca B on B.IdSpatiu = F.IdSpatiu and B.IdDocumentFinanciar = F.IdDocumentFinanciar "
-                               "left join _Firma P on P.IdFirma = F.IdPartener where F.IdSpatiu = 1 and F.IdDocumentFinanciar = :f"));
-    lines.setSql(QStringLiteral("select A.*, D.DataDocument, D.NumarDocument from _DocPlataXFactIn A inner join _Document D "
-                                "on D.IdSpatiu = A.IdSpatiu and D.IdDocument = A.IdDocument where A.IdSpatiu = 1 and A.IdDocumentFinanciar = :f"));
-    const auto readAll = [](Query& q, int f) {
-        q.paramByName(QStringLiteral("f")).value = f;
-        q.open();
+    // Every statement prepared once (on the server for PostgreSQL), as the
+    // program keeps its own.
+    const auto read = [&](const QString& sql, const QVariant& key) {
         int values = 0;
-        for (; !q.eof(); q.next())
-            for (int i = 0; i < q.fieldCount(); ++i)
-                values += q.value(i).isNull() ? 0 : 1;
-        q.close();
+        for (const auto& row : con.selectPrepared(sql, pv::db::params({{QStringLiteral("f"), key}})).rows)
+            for (const QVariant& v : row)
+                values += v.isNull() ? 0 : 1;
         return values;
     };
-    Command confirmed(&con), cdoc(&con), note(&con), link(&con), line(&con);
-    confirmed.setSql(QStringLiteral("update _DocumentFinanciar set IsConfirmat = 1, DataConfirmare = :w where IdSpatiu = 1 "
-                                    "and IdDocumentFinanciar = :f"));
-    cdoc.setSql(QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, DocumentNumber) values (:n, %1, :w, :nr)")
-                    .arg(noteType));
-    note.setSql(QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, IdAccountSystem, Number, Data, DocumentNumber, "
-                               "DocumentDate, IdTipDocumentContabil, State, IsGenerated, IdPartener, IdDoc, List) values (1, :n, 0, :nr, "
-                               ":w, :nr, :w, %1, 0, 1, :p, :n, 1)")
-                    .arg(noteType));
-    link.setSql(QStringLiteral("update _C_DocXDocument set IdDoc = :n where IdSpatiu = 1 and IdDocumentFinanciar = :f"));
-    line.setSql(QStringLiteral("insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, IdAccountingNote, IdDebitAccount, "
-                               "DebitValue, IdCreditAccount, CreditValue, IdPartenerDebit, IdPartenerCredit, Explicatie) values (1, :n, :n, "
-                               "%1, :v, %2, :v, :p, :p, 'Plata banca')")
-                    .arg(debit)
-                    .arg(credit));
+    const auto write = [&](const QString& sql, std::initializer_list<std::pair<QString, QVariant>> values) {
+        con.executePrepared(sql, pv::db::params(values));
+    };
+    // The document as the screen opens it: its head with its bank row and
+    // partner's name, its allocations with their invoices, and what the
+    // screen shows beside them: the partner's bank accounts and work
+    // points, the document's cost-centre split, attributes and actions.
+    const QString head = QStringLiteral("select F.*, B.IdContBanca, B.IdContBancaProprie, B.IdTipDocBanca, P.Nume from _DocumentFinanciar F "
+                                        "left join _DocumentBanca B on B.IdSpatiu = F.IdSpatiu and B.IdDocumentFinanciar = F.IdDocumentFinanciar "
+                                        "left join _Firma P on P.IdFirma = F.IdPartener where F.IdSpatiu = 1 and F.IdDocumentFinanciar = :f");
+    const QString lines = QStringLiteral("select A.*, D.DataDocument, D.NumarDocument from _DocPlataXFactIn A inner join _Document D "
+                                         "on D.IdSpatiu = A.IdSpatiu and D.IdDocument = A.IdDocument where A.IdSpatiu = 1 and A.IdDocumentFinanciar = :f");
+    const QStringList partnerReads{
+        QStringLiteral("select CB.IdContBanca, CB.IdBanca, B.Nume, CB.NrCont from _ContBanca CB inner join _Banca B on B.IdBanca = CB.IdBanca "
+                       "where CB.IdFirma = :f"),
+        QStringLiteral("select PL.IdPunctLucru, PL.Nume, O.Nume from _PunctLucru PL left join _Adresa A on A.IdAdresa = PL.IdAdresa "
+                       "left join _Oras O on O.IdOras = A.IdOras where PL.IdFirma = :f")};
+    const QStringList documentReads{
+        QStringLiteral("select * from _DocumentFinanciarXCentruCost where IdSpatiu = 1 and IdDocumentFinanciar = :f"),
+        QStringLiteral("select A.IdAttribute, A.Nume, DA.Valoare from _Attribute A inner join _AttributeXTipDocument AT on AT.IdAttribute = "
+                       "A.IdAttribute and AT.IdElemDic = 2032 left join _DocumentFinanciarXAttribute DA on DA.IdAttribute = A.IdAttribute "
+                       "and DA.IdSpatiu = 1 and DA.IdDocumentFinanciar = :f"),
+        QStringLiteral("select * from _DocumentXActiune where TipDoc = 'DF' and IdSpatiu = 1 and IdDocPrimar = :f")};
+    // The rows the save writes: the document's lock taken (and the one of
+    // the document before given back), the note's, its document's and its
+    // line's counters, the document confirmed, the note's document row, the
+    // note, its extension row and line, the document's link.
+    const QString lock = QStringLiteral("insert into _DocumentLock (IdSpatiu, IdDocument, IdTipDocument, SessionId, Utilizator, DataBlocare) "
+                                        "values (1, :f, 0, :sid, 'bench', :w)");
+    const QString unlock =
+        QStringLiteral("delete from _DocumentLock where IdSpatiu = 1 and IdDocument = :f and IdTipDocument = 0 and SessionId = :sid");
+    const QString counters = QStringLiteral("update _Counter set Valoare = Valoare + 1 where lower(Nume) in ('_notacontabila', 'doc', "
+                                            "'_notacontabiladetail')");
+    const QString confirmed = QStringLiteral("update _DocumentFinanciar set IsConfirmat = 1, DataConfirmare = :w where IdSpatiu = 1 "
+                                             "and IdDocumentFinanciar = :f");
+    const QString cdoc =
+        QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, DocumentNumber) values (:n, %1, :w, :nr)").arg(noteType);
+    const QString note = QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, IdAccountSystem, Number, Data, "
+                                        "DocumentNumber, DocumentDate, IdTipDocumentContabil, State, IsGenerated, IdPartener, IdDoc, List) "
+                                        "values (1, :n, 0, :nr, :w, :nr, :w, %1, 0, 1, :p, :n, 1)")
+                             .arg(noteType);
+    const QString noteEx = QStringLiteral("insert into _C_AccountingNote_Ex (IdSpatiu, IdAccountingNote, IdModelContare, IsBlocked) "
+                                          "values (1, :n, null, 0)");
+    const QString link = QStringLiteral("update _C_DocXDocument set IdDoc = :n where IdSpatiu = 1 and IdDocumentFinanciar = :f");
+    const QString line = QStringLiteral("insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, IdAccountingNote, "
+                                        "IdDebitAccount, DebitValue, IdCreditAccount, CreditValue, IdPartenerDebit, IdPartenerCredit, "
+                                        "Explicatie) values (1, :n, :n, %1, :v, %2, :v, :p, :p, 'Plata banca')")
+                             .arg(debit)
+                             .arg(credit);
+    const QString session = con.sessionId();
     for (auto _ : state) {
         const qint64 base = 5000000;
         for (int i = 0; i < Payments; ++i) {
             const int f = savedPayments[size_t(i)];
-            if (readAll(head, f) == 0 || readAll(lines, f) == 0)
-                state.SkipWithError("a payment was not read");
-            TransactionScope tran(con);
-            confirmed.paramByName(QStringLiteral("w")).value = benchDay();
-            confirmed.paramByName(QStringLiteral("f")).value = f;
-            confirmed.execute();
-            const qint64 n = base + i;
             const int supplier = FirstSupplier + i % Suppliers;
-            cdoc.paramByName(QStringLiteral("n")).value = n;
-            cdoc.paramByName(QStringLiteral("w")).value = benchDay();
-            cdoc.paramByName(QStringLiteral("nr")).value = QStringLiteral("OPC-%1").arg(i + 1);
-            cdoc.execute();
-            note.paramByName(QStringLiteral("n")).value = n;
-            note.paramByName(QStringLiteral("nr")).value = QStringLiteral("OPC-%1").arg(i + 1);
-            note.paramByName(QStringLiteral("w")).value = benchDay();
-            note.paramByName(QStringLiteral("p")).value = supplier;
-            note.execute();
-            link.paramByName(QStringLiteral("n")).value = n;
-            link.paramByName(QStringLiteral("f")).value = f;
-            link.execute();
-            line.paramByName(QStringLiteral("n")).value = n;
-            line.paramByName(QStringLiteral("v")).value = 30 + i % 70;
-            line.paramByName(QStringLiteral("p")).value = supplier;
-            line.execute();
+            if (read(head, f) == 0 || read(lines, f) == 0)
+                state.SkipWithError("a payment was not read");
+            for (const QString& sql : partnerReads)
+                read(sql, supplier);
+            for (const QString& sql : documentReads)
+                read(sql, f);
+            TransactionScope tran(con);
+            write(lock, {{QStringLiteral("f"), f}, {QStringLiteral("sid"), session}, {QStringLiteral("w"), benchDay()}});
+            if (i > 0)
+                write(unlock, {{QStringLiteral("f"), savedPayments[size_t(i - 1)]}, {QStringLiteral("sid"), session}});
+            write(counters, {});
+            write(confirmed, {{QStringLiteral("w"), benchDay()}, {QStringLiteral("f"), f}});
+            const qint64 n = base + i;
+            const QString number = QStringLiteral("OPC-%1").arg(i + 1);
+            write(cdoc, {{QStringLiteral("n"), n}, {QStringLiteral("w"), benchDay()}, {QStringLiteral("nr"), number}});
+            write(note, {{QStringLiteral("n"), n}, {QStringLiteral("nr"), number}, {QStringLiteral("w"), benchDay()},
+                         {QStringLiteral("p"), supplier}});
+            write(noteEx, {{QStringLiteral("n"), n}});
+            write(link, {{QStringLiteral("n"), n}, {QStringLiteral("f"), f}});
+            write(line, {{QStringLiteral("n"), n}, {QStringLiteral("v"), 30 + i % 70}, {QStringLiteral("p"), supplier}});
             tran.commit();
         }
         state.PauseTiming();
         if (postedPayments(con) != Payments)
             state.SkipWithError("notes missing");
+        write(unlock, {{QStringLiteral("f"), savedPayments.back()}, {QStringLiteral("sid"), session}});
         unconfirmPayments(con);
         state.ResumeTiming();
     }

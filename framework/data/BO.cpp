@@ -23,7 +23,8 @@ TFBO::~TFBO() = default;
 QObject* TFBO::FindComponent(const QString& name) const
 {
     const auto valid = [&](QObject* c) {
-        return c && c->parent() == this && c->objectName().compare(name, Qt::CaseInsensitive) == 0;
+        return c && c->parent() == this
+               && (c->objectName() == name || c->objectName().compare(name, Qt::CaseInsensitive) == 0);
     };
     for (const auto& known : m_components)
         if (known.first.constData() == name.constData() && known.first.size() == name.size() && valid(known.second.data()))

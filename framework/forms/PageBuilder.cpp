@@ -153,6 +153,9 @@ public:
         if (kind == QLatin1String("Button")) {
             auto* b = new QPushButton(parent);
             b->setObjectName(n.name.isEmpty() ? n.attr(QStringLiteral("action")) : n.name);
+            // The action it stands for, as a tool button's default action
+            // tells (found by the tests' hands, shown to no one).
+            b->setProperty("pvAction", n.attr(QStringLiteral("action")));
             QAction* a = ctx.action ? ctx.action(n.attr(QStringLiteral("action"))) : nullptr;
             const bool forcedOff = n.flag(QStringLiteral("disabled"));
             b->setText(n.attr(QStringLiteral("caption"), a ? a->text() : QString()));

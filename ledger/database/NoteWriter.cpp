@@ -272,30 +272,44 @@ void addLineRows(LineRows& out, int IdSpatiu, int IdAccountingNote, const QList<
 // The statements inserting `rows` a few dozen at a time (well below the
 // engines' limit on bound values), every value bound in the order the text
 // names it; `literalColumn` takes the SQL `literal` in place of its values.
+constexpr int BlockRows = 40;
+
+// The name of the value of row `r` of a block, column `c` ("v3_7"), made
+// once: every note writes the same few dozen names.
+const QString& valueName(int r, int c)
+{
+    static QList<QList<QString>> names(BlockRows);
+    QList<QString>& row = names[r];
+    while (row.size() <= c)
+        row.append(QStringLiteral("v%1_%2").arg(r).arg(row.size()));
+    return row[c];
+}
+
 void appendInserts(QList<std::pair<QString, Params>>& batch, const QString& table, const QStringList& columns,
                    const QList<QVariantList>& rows, int literalColumn = -1, const QString& literal = QString())
 {
-    constexpr int BlockRows = 40;
     for (int from = 0; from < rows.size(); from += BlockRows) {
         const int to = std::min<int>(from + BlockRows, rows.size());
-        QStringList texts;
+        QString text = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QStringLiteral(", ")));
         Params p;
+        p.reserve((to - from) * columns.size());
         for (int r = from; r < to; ++r) {
-            QStringList cells;
+            text += r == from ? QStringLiteral("(") : QStringLiteral(", (");
             for (int c = 0; c < columns.size(); ++c) {
+                if (c > 0)
+                    text += QStringLiteral(", ");
                 if (c == literalColumn) {
-                    cells << literal;
+                    text += literal;
                     continue;
                 }
-                const QString key = QStringLiteral("v%1_%2").arg(r - from).arg(c);
+                const QString& key = valueName(r - from, c);
                 p.add({key, rows[r].value(c)});
-                cells << QLatin1Char(':') + key;
+                text += QLatin1Char(':');
+                text += key;
             }
-            texts << QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
+            text += QLatin1Char(')');
         }
-        batch.append({QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QStringLiteral(", ")))
-                          + texts.join(QStringLiteral(", ")),
-                      p});
+        batch.append({text, p});
     }
 }
 

@@ -6,6 +6,7 @@
 #include "payments/documents/BODocFinanciarAlocare.h"
 #include "payments/documents/FDocFinanciarCentruCost.h"
 
+#include <utility>
 #include <QDate>
 #include <cmath>
 #include <iterator>
@@ -399,8 +400,11 @@ void TFBODocFinanciarAlocare::WriteOwnRowsInTran()
         con.executeDirect(QStringLiteral("analyze %1, %2")
                               .arg(QLatin1String(Side().allocationTable), QLatin1String(Side().momentTable)));
     // Refused when another document took an invoice's rest meanwhile.
-    RunDocumentProcedure(QStringLiteral("spVerificaAlocare"),
-                         {{QStringLiteral("@Sens"), Master()->fieldByName(QStringLiteral("Sens"))->value()}});
+    // A save that did not say otherwise before its rows were written checks.
+    const bool restsChange = std::exchange(m_restsChange, true);
+    if (restsChange)
+        RunDocumentProcedure(QStringLiteral("spVerificaAlocare"),
+                             {{QStringLiteral("@Sens"), Master()->fieldByName(QStringLiteral("Sens"))->value()}});
     // The documents netted with this one (and those no longer netted) get
     // what is available of them again; one taken beyond its value by
     // another document meanwhile refuses the save.
@@ -482,6 +486,16 @@ bool TFBODocFinanciarAlocare::WriteNewLines(ds::Delta& delta)
 void TFBODocFinanciarAlocare::PrepareSave()
 {
     TFBODocFinanciar::PrepareSave();
+    {
+        // An invoice's rest is its value less the allocations of documents
+        // not cancelled: a save that changes neither (a confirmation, a
+        // comment) leaves every rest as it stands.
+        ds::DataSet* m = Master();
+        ds::Field* cancelled = m->findField(QStringLiteral("IsAnulat"));
+        m_restsChange = !m_removedInvoices.isEmpty() || Detail()->changeCount() > 0
+                        || m->updateStatus() != ds::UpdateStatus::Modified
+                        || (cancelled && cancelled->asInteger() != cancelled->oldValue().toInt());
+    }
     TQivClientDataSet* split = DetailXCentruCost();
     if (!split || !split->isActive() || split->isEmpty() || !ProgramConnection())
         return;

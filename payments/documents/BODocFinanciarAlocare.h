@@ -262,6 +262,9 @@ private:
     // Financial documents whose netting lines were removed since the last
     // save.
     QSet<int> m_removedNettings;
+    // The save changes what the invoices' rests are made of: the lines, the
+    // cancellation or a new document (taken before the rows are written).
+    bool m_restsChange = true;
     Money m_costCentreRest;
     Money m_costCentreSplit;
     class TFFAttributeDocumentView* m_attributes = nullptr;

@@ -189,7 +189,8 @@ void TFBODocFinanciarAlocare::RecalcCostCentreRest()
 {
     Money sum;
     TQivClientDataSet* split = DetailXCentruCost();
-    if (split->isActive()) {
+    // An unfiltered split that shows no row has nothing to add up.
+    if (split->isActive() && (split->filtered() || !split->isEmpty())) {
         // A private copy keeps the visible row where it is.
         ds::DataSet copy;
         copy.cloneCursor(*split, true);

@@ -97,6 +97,13 @@ Field* DataSet::findField(const QString& name) const
     // found are remembered until the fields change.
     if (Field* known = m_fieldIndex.value(name))
         return known;
+    // Names are mostly written as declared: an exact match is looked for
+    // first, as it costs a fraction of the case-blind comparison.
+    for (Field* f : m_fields)
+        if (f->m_name == name) {
+            m_fieldIndex.insert(name, f);
+            return f;
+        }
     for (Field* f : m_fields)
         if (f->m_name.compare(name, Qt::CaseInsensitive) == 0) {
             m_fieldIndex.insert(name, f);
@@ -164,7 +171,14 @@ void DataSet::createFieldsFor(RecordStore& store)
         for (Field* f : m_fields) {
             if (f->m_kind != FieldKind::Data)
                 continue;
-            const int c = store.columnIndex(f->m_name);
+            // A dataset opened again reads the same statement: the column
+            // the field had at the last open is tried before a search.
+            const int last = f->m_lastColumn;
+            const int c = last >= 0 && last < store.columnCount()
+                                  && (store.columns()[last].name == f->m_name
+                                      || store.columns()[last].name.compare(f->m_name, Qt::CaseInsensitive) == 0)
+                              ? last
+                              : store.columnIndex(f->m_name);
             if (c < 0)
                 throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), f->m_name));
             // The declared type wins: the same resource reads the same
@@ -178,6 +192,7 @@ void DataSet::createFieldsFor(RecordStore& store)
                     f->m_convertOnRead = true;
             }
             f->m_column = c;
+            f->m_lastColumn = c;
             if (f->m_size == 0)
                 f->m_size = store.columns()[c].size;
             f->m_dataReadOnly = store.columns()[c].readOnly;
@@ -302,11 +317,18 @@ void DataSet::openCursor()
         // The declared fields tell the types of computed columns, so the
         // reader neither guesses them from the values nor reads every row
         // ahead to be sure.
-        pv::db::ColumnTypeHints hints;
+        std::vector<std::tuple<const Field*, FieldType, QString>> of;
+        of.reserve(m_fields.size());
         for (Field* f : m_fields)
             if (f->m_kind == FieldKind::Data && f->m_type != FieldType::Unknown)
-                hints.insert(f->m_name.toLower(), f->m_type);
-        bindStore(m_provider->getRecords(m_commandText, m_params, hints));
+                of.emplace_back(f, f->m_type, f->m_name);
+        if (of != m_hintsOf) {
+            m_hints.clear();
+            for (const auto& [f, type, name] : of)
+                m_hints.insert(name.toLower(), type);
+            m_hintsOf = std::move(of);
+        }
+        bindStore(m_provider->getRecords(m_commandText, m_params, m_hints));
         return;
     }
     QList<ColumnDef> defs = m_fieldDefs;

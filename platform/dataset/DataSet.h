@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "platform/dataset/DataSetTypes.h"
@@ -399,6 +400,10 @@ private:
     std::vector<Field*> m_fields;
     mutable QHash<QString, Field*> m_fieldIndex; // names looked up, as written
     std::unique_ptr<RecordStore> m_calc;  // calculated and lookup values per row
+    // The declared types told to the reader, kept for the fields they were
+    // made of (a dataset opened again has the same ones).
+    std::vector<std::tuple<const Field*, FieldType, QString>> m_hintsOf;
+    pv::db::ColumnTypeHints m_hints;
     mutable std::vector<quint8> m_calcValid;
     mutable quint64 m_calcVersion = 0;
 

@@ -149,6 +149,7 @@ private:
     FieldKind m_kind;
     int m_size;
     int m_column = -1; // data: column of the store; calc/lookup: column of the calc store
+    int m_lastColumn = -1; // data: the column at the last open (tried first at the next)
     bool m_persistent = false;
     bool m_convertOnRead = false; // a clone's declared type differs from the shared column
     QString m_displayLabel, m_displayFormat, m_editFormat;

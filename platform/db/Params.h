@@ -42,6 +42,7 @@ public:
     // Sets the value of an existing parameter, or appends a new input one.
     Param& set(const QString& name, const QVariant& value);
     Param& add(const Param& p);
+    void reserve(int n) { m_items.reserve(n); }
     void clear() { m_items.clear(); }
     // Keeps the parameters named in `names` in that order; values of
     // parameters that were there before are kept.

@@ -186,6 +186,8 @@ void DataAwareControl::onFieldChanged(ds::Field* f)
         return;
     if (f == nullptr || f == field() || field() == nullptr || field()->kind() != ds::FieldKind::Data)
         refresh();
+    else
+        updateEditable(); // a rule of the record may open or close this field as another changes
 }
 
 bool DataAwareControl::userChanged()

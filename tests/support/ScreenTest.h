@@ -20,6 +20,8 @@
 // window and those shown through the framework's RunModal alike; a test's
 // own ScopedModalHook takes the latter over while it lives).
 
+#include <QAction>
+#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -74,6 +76,31 @@ protected:
     T* openScreen(const QString& action)
     {
         return qobject_cast<T*>(openScreenForm(action));
+    }
+
+    // Runs the main window's command `action` (the program started), whose
+    // window is modal, and works that window (of class T, shown) by `work`
+    // while it is open; false when no such window showed.
+    template <class T>
+    bool inModalScreen(const QString& action, const std::function<void(T&)>& work)
+    {
+        bool opened = false;
+        struct RunnerBack {
+            pv::ModalRunner runner;
+            ~RunnerBack() { pv::SetModalRunner(std::move(runner)); }
+        } back{pv::SetModalRunner([&](QDialog* d) {
+            auto* f = qobject_cast<T*>(d);
+            if (!f || opened)
+                return int(QDialog::Rejected);
+            opened = true;
+            f->show();
+            work(*f);
+            return int(QDialog::Accepted);
+        })};
+        mainForm().show(); // the window's owner, shown as the user sees it
+        if (QAction* command = mainForm().CatalogueAction(action))
+            command->trigger();
+        return opened;
     }
 
     // Presses the form's button of `action` as the user does: its state

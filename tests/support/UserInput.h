@@ -173,8 +173,8 @@ inline bool Click(QWidget* form, const char* name)
 }
 
 // Clicks with the mouse the tool button of the form's action `action`
-// (its caption on a bar of the form); false when no shown, enabled button
-// stands for it.
+// (its caption on a bar of the form), or else the push button of the form's
+// page that runs it; false when no shown, enabled button stands for it.
 inline bool ClickAction(QWidget* form, const char* action)
 {
     // The states the form's update timer would have given by now.
@@ -187,6 +187,22 @@ inline bool ClickAction(QWidget* form, const char* action)
         if (b->defaultAction() && b->defaultAction()->objectName() == QLatin1String(action)
             && (!button || b->isVisibleTo(form)))
             button = b;
+    if (!button) {
+        // A push button of the form's page that runs the action.
+        QAbstractButton* push = nullptr;
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (b->property("pvAction").toString() == QLatin1String(action) && (!push || b->isVisibleTo(form)))
+                push = b;
+        if (push) {
+            if (!push->isVisibleTo(form) || !push->isEnabled()) {
+                ADD_FAILURE() << action << (push->isVisibleTo(form) ? " is disabled" : " is not shown");
+                return false;
+            }
+            QTest::mouseClick(push, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            return true;
+        }
+    }
     EXPECT_NE(button, nullptr) << action << " has no button";
     if (!button)
         return false;

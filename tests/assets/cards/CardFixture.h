@@ -91,16 +91,18 @@ protected:
         return p.value(QStringLiteral("@NextId")).toInt();
     }
 
-    // Re-reads the list and enters the card (as a double click does);
-    // false when the screen stayed on the list.
+    // Re-reads the list ("Reciteste"), clicks the card's row and enters it
+    // ("Vezi Detalii"); false when the screen stayed on the list.
     static bool enterCard(TFFFisaMF* f, int card)
     {
-        f->acReciteste()->trigger();
-        if (!f->BOFisa()->Master()->locate(QStringLiteral("IdFisaMF"), card)) {
+        if (f->InDetailView)
+            ClickAction(f, "acMasterDetail");
+        ClickAction(f, "acReciteste");
+        if (!ClickRow(f->DBGrid1(), "IdFisaMF", card)) {
             ADD_FAILURE() << "card " << card << " is not listed";
             return false;
         }
-        f->acMasterDetail()->trigger();
+        ClickAction(f, "acMasterDetail");
         return f->InDetailView;
     }
 
@@ -144,7 +146,7 @@ protected:
             Click(w, "btnInchide");
             return d.result();
         });
-        f->acAmortizare()->trigger();
+        Click(f, "btnAmortizare");
         shown.said = said.lines;
         return shown;
     }

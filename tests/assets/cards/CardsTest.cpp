@@ -42,7 +42,12 @@ protected:
                                          ds::LocateOption::PartialKey)
                                ? lines->fieldByName(QStringLiteral("CantRamas"))->asInteger()
                                : -1;
-            lines->locate(QStringLiteral("DescriereProdus"), QStringLiteral("Strung CNC"), ds::LocateOption::PartialKey);
+            // The line clicked in the picker's list.
+            for (int row = 0; row < lines->recordCount(); ++row)
+                if (lines->value(row, lines->fieldByName(QStringLiteral("DescriereProdus"))).toString().startsWith(QStringLiteral("Strung CNC"))) {
+                    QTest::mouseClick(picker->cxGrid1->viewport(), Qt::LeftButton, {}, InsideRow(picker->cxGrid1, row));
+                    break;
+                }
             if (auto* box = Control<QLineEdit>(picker, "edCantitate")) {
                 box->selectAll();
                 QTest::keyClicks(box, quantity);
@@ -53,7 +58,7 @@ protected:
         // The screen's actions follow the card (as its timer does).
         f->ActionList1Update();
         EXPECT_TRUE(f->acAddDetail()->isEnabled());
-        f->acAddDetail()->trigger();
+        ClickAction(f, "acAddDetail");
         return said.lines;
     }
 };
@@ -67,7 +72,7 @@ TEST_P(AssetCardsTest, ACardFromAReceivedLineIsSavedWithItsHistoryAndReadBack)
     auto* f = openCards();
     ASSERT_NE(f, nullptr);
 
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acNewMaster");
     ASSERT_TRUE(f->InDetailView);
     // The demo's cost-centre type has no order: the card shows no cost centre.
     auto* centre = f->findChild<QWidget*>(QStringLiteral("edCentruCost"));
@@ -91,30 +96,35 @@ TEST_P(AssetCardsTest, ACardFromAReceivedLineIsSavedWithItsHistoryAndReadBack)
             Click(picker, "btnAdauga");
             return d.result();
         });
-        f->acAlegeClasa()->trigger();
+        Click(f, "edClasaButton");
     }
     {
         // The accounts' "..." choose from the chart of accounts.
         const char* choose = "";
         ScopedModalHook hook([&](QDialog& d) {
             auto* picker = qobject_cast<TFFAlegereCont*>(&d);
-            ds::DataSet* accounts = picker ? picker->DataSource1->dataSet() : nullptr;
-            if (!accounts || !accounts->locate(QStringLiteral("Symbol"), QString::fromLatin1(choose)))
+            if (!picker)
                 return int(QDialog::Rejected);
-            return int(QDialog::Accepted);
+            picker->show();
+            TypeInto(picker->Edit1, QString::fromLatin1(choose));
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return picker->result();
         });
         auto* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdConturi"));
         ASSERT_NE(grid, nullptr);
-        for (const auto& [column, symbol] : {std::pair{"IdContMF", "2131"}, std::pair{"IdContAmort", "2813"}}) {
+        // The card has no accounts' row yet: Insert in the grid makes it.
+        ASSERT_EQ(grid->model()->rowCount(), 0);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        ASSERT_EQ(grid->model()->rowCount(), 1);
+        for (const auto& [column, symbol] : {std::pair{"MF / Nec.", "2131"}, std::pair{"Amortizare", "2813"}}) {
             choose = symbol;
-            wdg::GridColumn* c = grid->columns().find(QString::fromLatin1(column));
-            ASSERT_TRUE(c && c->ellipsisButton() && c->onEllipsis()) << column;
-            c->onEllipsis()();
+            ASSERT_TRUE(ClickCellButton(grid, 0, QString::fromLatin1(column))) << column;
         }
     }
     {
         Said said;
-        f->acSalveaza()->trigger();
+        ClickAction(f, "acSalveaza");
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
     EXPECT_EQ(rows(QStringLiteral("select X.IdContMF, X.IdContAmort from _MF_FisaEx X join _MF_Fisa F on F.IdSpatiu = X.IdSpatiu "
@@ -143,7 +153,6 @@ TEST_P(AssetCardsTest, ACardFromAReceivedLineIsSavedWithItsHistoryAndReadBack)
 
     // Read back: the card lists its reception, and its line has one left.
     const int id = scalar(QStringLiteral("select IdFisaMF from _MF_Fisa where IdElemDocumentIntrare = %1").arg(line)).toInt();
-    f->BackToList();
     ASSERT_TRUE(enterCard(f, id));
     ds::DataSet* m = f->BOFisa()->Master();
     EXPECT_EQ(m->fieldByName(QStringLiteral("EnterValue"))->asMoney(), Money::fromInt(3000));
@@ -155,8 +164,8 @@ TEST_P(AssetCardsTest, ACardFromAReceivedLineIsSavedWithItsHistoryAndReadBack)
 
     // A second card of the same line gets at most the one left; another
     // group clears the class.
-    f->BackToList();
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acMasterDetail");
+    ClickAction(f, "acNewMaster");
     EXPECT_EQ(takeLine(f, QStringLiteral("2"), &offered),
               QStringList{QStringLiteral("Nu puteti depasi cantitatea ramasa de receptionat!")});
     EXPECT_EQ(offered, 1);
@@ -190,7 +199,7 @@ TEST_P(AssetCardsTest, ACardAnotherSessionHasOpenIsRefusedWithTheHoldersName)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Fisa where IdFisaMF = %1").arg(card)).toInt(), 1);
 
     // Back on the list the card is free again.
-    f->BackToList();
+    ClickAction(f, "acMasterDetail");
     EXPECT_EQ(lockAs(*other, card, 1, QStringLiteral("Ion")), QString());
 }
 
@@ -219,9 +228,12 @@ TEST_P(AssetCardsTest, InventoryObjectsListOnlyTheirCardsAndGenerateWithoutTheSt
             Click(w, "btnInchide");
             return d.result();
         });
-        f->acAmortizare()->trigger();
-        f->acSalveaza()->trigger();
-        f->BackToList();
+        Click(f, "btnAmortizare");
+        // "Salveaza" when the schedule changed the card.
+        f->ActionList1Update();
+        if (f->acSalveaza()->isEnabled())
+            ClickAction(f, "acSalveaza");
+        ClickAction(f, "acMasterDetail");
         return std::make_pair(rowsShown, said.lines);
     };
     const auto refused = generate(untyped);
@@ -235,11 +247,11 @@ TEST_P(AssetCardsTest, InventoryObjectsListOnlyTheirCardsAndGenerateWithoutTheSt
         << "an inventory object's end stays as stored";
 
     // A card added here is an inventory object.
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acNewMaster");
     Type(f, "edDenumire", QStringLiteral("Dulap metalic"));
     {
         Said said;
-        f->acSalveaza()->trigger();
+        ClickAction(f, "acSalveaza");
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
     EXPECT_EQ(rows(QStringLiteral("select F.IsObiectInventar, H.IsObiectInventar, F.IdStare from _MF_Fisa F join _MF_FisaIstoric H "
@@ -262,7 +274,7 @@ TEST_P(AssetCardsTest, DeletingACardTakesEverythingItHoldsUnlessDocumentsActOnIt
     const auto remove = [&](int id) {
         Said said;
         EXPECT_TRUE(enterCard(f, id));
-        f->acStergeFisa()->trigger();
+        Click(f, "btnStergeFisa");
         return said.lines;
     };
     EXPECT_EQ(remove(card), (QStringList{QStringLiteral("Doriti sa stergeti in totalitate fisa mijlocului fix!"),
@@ -302,6 +314,7 @@ TEST_P(AssetCardsTest, TheCardWindowOfAnotherScreenOpensTheScheduleOnlyWhenAsked
             cardWindow->close();
             return d.result();
         });
+        // What another screen's "Vezi" calls: this window has no list of its own.
         window->ShowCard(card, openSchedule);
         EXPECT_EQ(shown, QStringLiteral("Laptop Dell Latitude"));
         EXPECT_EQ(scheduleShown, openSchedule);
@@ -333,7 +346,7 @@ TEST_P(AssetCardsTest, TheCardPrintsItsValuesAndTheDocumentsThatChangedIt)
     ASSERT_TRUE(enterCard(f, card));
     {
         Said said;
-        f->acTipareste()->trigger();
+        Click(f, "btnTipareste");
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
     // An inventory object prints its own report.
@@ -343,7 +356,7 @@ TEST_P(AssetCardsTest, TheCardPrintsItsValuesAndTheDocumentsThatChangedIt)
     ASSERT_TRUE(enterCard(objects, chair));
     {
         Said said;
-        objects->acTipareste()->trigger();
+        Click(objects, "btnTipareste");
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
     TFBCommon::setReportPreviewer(previous);

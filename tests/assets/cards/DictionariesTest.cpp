@@ -41,8 +41,9 @@ protected:
         for (int row = 0; row < grid->model()->rowCount(); ++row) {
             const QModelIndex cell = grid->model()->index(row, column);
             if (cell.data().toString() == text) {
-                grid->setCurrentIndex(cell);
-                return true;
+                // A click on the row's cell (the grid may keep its column).
+                pv::test::ClickCell(grid, row, column);
+                return grid->currentIndex().row() == row;
             }
         }
         ADD_FAILURE() << "no row " << text.toStdString();
@@ -66,7 +67,7 @@ protected:
             else
                 pv::test::TypeInCell(grid, row, field, text);
         }
-        f->acSalveaza()->trigger();
+        pv::test::ClickAction(f, "acSalveaza");
         return said;
     }
     int count(const QString& sql) { return scalar(sql).toInt(); }

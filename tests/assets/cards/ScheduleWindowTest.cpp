@@ -99,7 +99,7 @@ TEST_P(ScheduleWindowTest, TheWorkedExamplesOfTwelveThousandThroughTheWindow)
         // Saved with the card: the rows as shown, the card's end with the last.
         {
             Said said;
-            f->acSalveaza()->trigger();
+            ClickAction(f, "acSalveaza");
             EXPECT_TRUE(said.lines.isEmpty()) << said.text();
         }
         Money stored;
@@ -173,14 +173,15 @@ TEST_P(ScheduleWindowTest, ExecutedMonthsStayAndTheStraightLineGoesOnAfterThem)
     EXPECT_EQ(shown.amounts.last(), amount("333.45"));
     {
         Said said;
-        f->acSalveaza()->trigger();
+        ClickAction(f, "acSalveaza");
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareProgramata where IdFisaMF = %1 and IdDocumentMF = 7001")
                          .arg(card))
                   .toInt(),
               2);
-    // An executed month is its document's: editing it does nothing.
+    // An executed month is its document's: editing it does nothing (no
+    // screen edits the schedule's rows in place: the guard of the object).
     ds::DataSet* rows = f->BOFisa()->Amortizare();
     rows->first();
     EXPECT_THROW(rows->edit(), EAbort);

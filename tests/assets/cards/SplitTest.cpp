@@ -90,7 +90,7 @@ TEST_P(CardSplitTest, RowsUpToAHundredPercentAreSavedWithTheCard)
             Click(dialog, "btnOK");
             return d.result();
         });
-        f->acAlocareCentreCost()->trigger();
+        ClickAction(f, "acAlocareCentreCost");
         said = messages.lines;
     }
     EXPECT_EQ(remainder, Money::fromInt(10));
@@ -98,7 +98,7 @@ TEST_P(CardSplitTest, RowsUpToAHundredPercentAreSavedWithTheCard)
     EXPECT_EQ(said, QStringList{QStringLiteral("Valoarea alocata pe centrele de cost trebuie sa fie 100% !")});
     {
         Said saving;
-        f->acSalveaza()->trigger();
+        ClickAction(f, "acSalveaza");
         EXPECT_TRUE(saving.lines.isEmpty()) << saving.text();
     }
     EXPECT_EQ(rows(QStringLiteral("select C.Name, cast(S.Procent as integer) from _MF_FisaXCentruCost S join _C_CentruCost C on "
@@ -129,14 +129,14 @@ TEST_P(CardSplitTest, AMandatoryCostCentreKeepsTheDialogOpenAndACardInUseShowsIt
             Click(dialog, "btnOK");
             return d.result();
         });
-        f->acAlocareCentreCost()->trigger();
+        ClickAction(f, "acAlocareCentreCost");
         EXPECT_EQ(messages.lines, QStringList{QStringLiteral("Introduceti Centru buget!")});
     }
     {
-        // The card's changes dropped (the question answered Yes).
+        // Back to the list: the card's changes, if any, dropped (the
+        // question answered Yes).
         Said dropping;
-        f->acAnuleaza()->trigger();
-        f->BackToList();
+        ClickAction(f, "acMasterDetail");
     }
 
     ASSERT_TRUE(enterCard(f, inUse));
@@ -150,7 +150,7 @@ TEST_P(CardSplitTest, AMandatoryCostCentreKeepsTheDialogOpenAndACardInUseShowsIt
         Click(dialog, "btnOK");
         return d.result();
     });
-    f->acAlocareCentreCost()->trigger();
+    ClickAction(f, "acAlocareCentreCost");
     EXPECT_FALSE(commandsShown);
 }
 

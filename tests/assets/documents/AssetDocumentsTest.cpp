@@ -74,15 +74,16 @@ protected:
         EXPECT_TRUE(offerCard(f, inventory, true)) << "card " << inventory << " not offered";
     }
 
-    // "Anulare fisa" on a sheet found in the list: what was said.
+    // "Anulare fisa" on a sheet found in the list and opened: what was said.
     static QStringList cancelSheet(TFFFisaAmortizareLunara* sf, int sheet)
     {
-        sf->BackToList();
-        EXPECT_TRUE(sf->BOFisa()->Master()->locate(QStringLiteral("IdDocumentMFMaster"), sheet));
+        toList(sf);
+        EXPECT_TRUE(ClickRow(sf->DBGrid1(), "IdDocumentMFMaster", sheet));
+        ClickAction(sf, "acMasterDetail");
         sf->ActionList1Update();
         EXPECT_TRUE(sf->acAnulareFisa()->isVisible());
         Said said;
-        sf->acAnulareFisa()->trigger();
+        ClickAction(sf, "acAnulareFisa");
         return said.lines;
     }
 
@@ -99,15 +100,14 @@ protected:
     // `number`, gathered and saved confirmed; its id.
     int depreciate(TFFFisaAmortizareLunara* f, const QDate& day, int number, QStringList* lines = nullptr)
     {
-        f->acNewMaster()->trigger();
+        ClickAction(f, "acNewMaster");
         EXPECT_TRUE(f->InDetailView);
         pickDate(f, day);
         Type(f, "edNumarDocument", QString::number(number));
         Pick(f, "cbGrupa", QStringLiteral("Constructii"));
         {
             Said said;
-            f->ActionList1Update();
-            f->acAddDetail()->trigger();
+            ClickAction(f, "acAddDetail");
             EXPECT_TRUE(said.lines.isEmpty()) << said.text();
         }
         ds::DataSet* d = f->BOFisa()->Detail();
@@ -116,7 +116,7 @@ protected:
                 *lines << d->fieldByName(QStringLiteral("MijFix"))->asString() + QLatin1Char('|')
                               + d->fieldByName(QStringLiteral("Valoare"))->asMoney().toString();
         // Gathered once: a second press adds nothing.
-        f->acAddDetail()->trigger();
+        ClickAction(f, "acAddDetail");
         Click(f, "chkConfirmat");
         EXPECT_EQ(save(f), QStringList());
         return f->BOFisa()->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->asInteger();
@@ -133,7 +133,7 @@ TEST_P(AssetDocumentsTest, CommissioningMonthlySheetsAndModificationChangeTheCar
     ASSERT_NE(pf, nullptr);
     auto* pv = pf->BOIstoric();
     ASSERT_NE(pv, nullptr);
-    pf->acNewMaster()->trigger();
+    ClickAction(pf, "acNewMaster");
     ASSERT_TRUE(pf->InDetailView);
     EXPECT_FALSE(pv->Master()->fieldByName(QStringLiteral("DataDocument"))->isNull()) << "dated today";
     pickDate(pf, QDate(2026, 1, 5));
@@ -182,7 +182,7 @@ TEST_P(AssetDocumentsTest, CommissioningMonthlySheetsAndModificationChangeTheCar
     programConnection().callProcedure(QStringLiteral("_MF_DoPunereFunctiuneMF"), again);
     EXPECT_EQ(cardValues().toStdString(), "Strung CNC 5 axe|A|1200000|2");
     // The list page offers "Deconfirmare" for the confirmed commissioning.
-    pf->BackToList();
+    toList(pf);
     pf->ActionList1Update();
     EXPECT_TRUE(pf->acDeconfirmare()->isVisible());
     EXPECT_TRUE(pf->acStergere()->isVisible());
@@ -201,7 +201,7 @@ TEST_P(AssetDocumentsTest, CommissioningMonthlySheetsAndModificationChangeTheCar
         EXPECT_EQ(cardValues().toStdString(),
                   QStringLiteral("Strung CNC 5 axe|A|%1|%2").arg(expected.raw() / 100).arg(2 + month).toStdString());
         EXPECT_EQ(notes("IdDocumentMFMaster", sheets.last()), QStringList{QStringLiteral("6811|2813|33333")});
-        sf->BackToList();
+        toList(sf);
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareProgramata where IdFisaMF = %1 and IdDocumentMF is not null")
                          .arg(card))
@@ -212,7 +212,7 @@ TEST_P(AssetDocumentsTest, CommissioningMonthlySheetsAndModificationChangeTheCar
     // ---- modification: from the values the sheets left
     auto* mf = open<TFFDocumentMF>("acModificareMF");
     ASSERT_NE(mf, nullptr);
-    mf->acNewMaster()->trigger();
+    ClickAction(mf, "acNewMaster");
     pickDate(mf, QDate(2026, 4, 10));
     chooseCard(mf, "7001");
     ds::DataSet* mm = mf->BOIstoric()->Master();
@@ -233,7 +233,7 @@ TEST_P(AssetDocumentsTest, ACancelledSheetGivesTheCardsBackAndALaterSheetHoldsTh
     auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
     ASSERT_NE(sf, nullptr);
     const int january = depreciate(sf, QDate(2026, 1, 20), 201);
-    sf->BackToList();
+    toList(sf);
     const int february = depreciate(sf, QDate(2026, 2, 20), 202);
     const Money twoMonths = Money::fromInt(12000) - Month * qint64(2);
     EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|A|%1|3").arg(twoMonths.raw() / 100).toStdString());
@@ -258,7 +258,7 @@ TEST_P(AssetDocumentsTest, ACancelledSheetGivesTheCardsBackAndALaterSheetHoldsTh
                   .toInt(),
               1);
     // The month is open again: a new sheet gathers it.
-    sf->BackToList();
+    toList(sf);
     QStringList again;
     depreciate(sf, QDate(2026, 2, 21), 203, &again);
     EXPECT_EQ(again, QStringList{QStringLiteral("Strung CNC|") + (-Month).toString()});
@@ -284,12 +284,11 @@ TEST_P(AssetDocumentsTest, ASheetAppliesAllItsAmountsAtOnceAndIsRefusedWholeWhen
                     db::params({{QStringLiteral("f"), row}, {QStringLiteral("d"), day}, {QStringLiteral("a"), QVariant::fromValue(amount)}}));
     auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
     ASSERT_NE(sf, nullptr);
-    sf->acNewMaster()->trigger();
+    ClickAction(sf, "acNewMaster");
     pickDate(sf, QDate(2026, 1, 20));
     Type(sf, "edNumarDocument", QStringLiteral("301"));
     Pick(sf, "cbGrupa", QStringLiteral("Constructii"));
-    sf->ActionList1Update();
-    sf->acAddDetail()->trigger();
+    ClickAction(sf, "acAddDetail");
     ASSERT_EQ(sf->BOFisa()->Detail()->recordCount(), 3);
     Click(sf, "chkConfirmat");
 
@@ -357,7 +356,7 @@ TEST_P(AssetDocumentsTest, ASheetAppliesAllItsAmountsAtOnceAndIsRefusedWholeWhen
     EXPECT_EQ(amounts, (Money::fromRaw(1600800) + Month + Money::fromInt(500)).raw());
     EXPECT_EQ(postedSums("IdDocumentMFMaster", sheet), (QMap<QString, qint64>{{QStringLiteral("6811|2813"), amounts}}));
 
-    // Cancelled from the list: the lathe back over both its rows, and every
+    // Cancelled from the sheet chosen in the list: the lathe back over both its rows, and every
     // row the sheet changed as it was before; the sheet and its lines stay,
     // cancelled.
     EXPECT_EQ(cancelSheet(sf, sheet), (QStringList{QStringLiteral("Doriti sa anulati fisa de amortizare?"),
@@ -410,16 +409,16 @@ TEST_P(AssetDocumentsTest, TwoDocumentsFromOneStateOfACardApplyOnlyOnceAndAnOpen
     ASSERT_NE(pf, nullptr);
     QList<int> docs;
     for (const char* name : {"Strung A", "Strung B"}) {
-        pf->acNewMaster()->trigger();
+        ClickAction(pf, "acNewMaster");
         chooseCard(pf, "7001");
         Type(pf, "edDenumireNew", QString::fromLatin1(name));
         EXPECT_EQ(save(pf), QStringList());
         docs << pf->BOIstoric()->Master()->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
-        pf->BackToList();
+        toList(pf);
     }
     // Another session cannot take the open document.
-    ASSERT_TRUE(pf->BOIstoric()->Master()->locate(QStringLiteral("IdDocumentMF"), docs.at(1)));
-    pf->acMasterDetail()->trigger();
+    ASSERT_TRUE(ClickRow(pf->DBGrid1(), "IdDocumentMF", docs.at(1)));
+    ClickAction(pf, "acMasterDetail");
     ASSERT_TRUE(pf->InDetailView);
     {
         auto other = database().connect();
@@ -439,9 +438,9 @@ TEST_P(AssetDocumentsTest, TwoDocumentsFromOneStateOfACardApplyOnlyOnceAndAnOpen
     EXPECT_EQ(cardValues().toStdString(), "Strung B|A|1200000|3");
     // The first was made from the state the card has left: refused, nothing
     // of it applied, the document still unconfirmed.
-    pf->BackToList();
-    ASSERT_TRUE(pf->BOIstoric()->Master()->locate(QStringLiteral("IdDocumentMF"), docs.at(0)));
-    pf->acMasterDetail()->trigger();
+    toList(pf);
+    ASSERT_TRUE(ClickRow(pf->DBGrid1(), "IdDocumentMF", docs.at(0)));
+    ClickAction(pf, "acMasterDetail");
     Click(pf, "chkConfirmat");
     const QStringList said = save(pf);
     ASSERT_EQ(said.size(), 1);
@@ -459,7 +458,7 @@ TEST_P(AssetDocumentsTest, ACostCentreChangeHoldsEachCostCentreOnceAndMakesTheNe
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOMFModificareCentruCost*>(f->BODocumentMF());
     ASSERT_NE(bo, nullptr);
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acNewMaster");
     pickDate(f, QDate(2026, 3, 1));
     chooseCard(f, "7001");
     ASSERT_EQ(bo->qFisaXCentruCost()->recordCount(), 1) << "the card's split beside the lines";
@@ -472,8 +471,7 @@ TEST_P(AssetDocumentsTest, ACostCentreChangeHoldsEachCostCentreOnceAndMakesTheNe
             Click(&d, "btnAdauga");
             return d.result();
         });
-        f->ActionList1Update();
-        f->acAddDetail()->trigger();
+        ClickAction(f, "acAddDetail");
         return said.lines;
     };
     ds::DataSet* lines = bo->Detail();
@@ -481,8 +479,7 @@ TEST_P(AssetDocumentsTest, ACostCentreChangeHoldsEachCostCentreOnceAndMakesTheNe
     TypeInCell(f->DBGrid2(), lines->recNo() - 1, "Procent", QStringLiteral("60"));
     EXPECT_EQ(add("Administrativ"), QStringList());
     // "Adauga restul": what Productie leaves.
-    f->ActionList1Update();
-    f->acModifyDetail()->trigger();
+    ClickAction(f, "acModifyDetail");
     EXPECT_EQ(lines->fieldByName(QStringLiteral("Procent"))->asMoney(), Money::fromInt(40));
     // A cost centre is on the split once.
     EXPECT_EQ(add("Productie"), QStringList{QStringLiteral("Centrul de cost ales este deja pe document!")});
@@ -507,7 +504,7 @@ TEST_P(AssetDocumentsTest, ARevaluationFollowsItsTwoValuesAndRaisesTheCardByTheD
 {
     auto* f = open<TFFDocumentMF>("acReevaluare");
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acNewMaster");
     pickDate(f, QDate(2026, 6, 30));
     chooseCard(f, "7001");
     ds::DataSet* m = f->BODocumentMF()->Master();
@@ -552,25 +549,24 @@ TEST_P(AssetDocumentsTest, UnconfirmAndDefinitiveDeleteFollowTheRightsOfTheirAct
         EXPECT_EQ(f->UnconfirmAllowed, right == Right::Modify);
         EXPECT_EQ(f->DeleteAllowed, right == Right::Modify);
         if (doc == 0) {
-            f->acNewMaster()->trigger();
+            ClickAction(f, "acNewMaster");
             chooseCard(f, "7001");
             Click(f, "chkConfirmat");
             EXPECT_EQ(save(f), QStringList());
             doc = f->BODocumentMF()->Master()->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
-            f->BackToList();
+            toList(f);
         } else {
             // The document opened as the document map opens it.
             f->BODocumentMF()->OpenDocument(1, doc);
-            ASSERT_TRUE(f->BODocumentMF()->Master()->locate(QStringLiteral("IdDocumentMF"), doc));
+            ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocumentMF", doc));
         }
         EXPECT_EQ(cardValues().toStdString(), "Strung CNC|A|1200000|2");
         Said unconfirm;
-        f->ActionList1Update();
-        f->acDeconfirmare()->trigger();
+        ClickAction(f, "acDeconfirmare");
         if (right == Right::None) {
             EXPECT_TRUE(unconfirm.lines.isEmpty()) << unconfirm.text();
             Said remove;
-            f->acStergere()->trigger();
+            ClickAction(f, "acStergere");
             EXPECT_TRUE(remove.lines.isEmpty()) << remove.text();
             EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _MF_Document where IdDocumentMF = %1").arg(doc)).toInt(), 1);
         } else {
@@ -579,8 +575,8 @@ TEST_P(AssetDocumentsTest, UnconfirmAndDefinitiveDeleteFollowTheRightsOfTheirAct
             EXPECT_EQ(cardValues().toStdString(), "Strung CNC|I|1200000|2");
             EXPECT_TRUE(notes("IdDocumentMF", doc).isEmpty());
             Said remove;
-            f->BackToList();
-            f->acStergere()->trigger();
+            toList(f);
+            ClickAction(f, "acStergere");
             EXPECT_EQ(remove.lines.size(), 2) << remove.text();
             EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Document where IdDocumentMF = %1").arg(doc)).toInt(), 0);
             EXPECT_EQ(cardValues().toStdString(), "Strung CNC|I|1200000|1") << "its history row went with it";
@@ -598,19 +594,19 @@ TEST_P(AssetDocumentsTest, ADocumentOfAClosedMonthIsNotDeletedAndTheRefusalSaysS
 {
     auto* pf = open<TFFDocumentMF>("acPVPunereFunctMF");
     ASSERT_NE(pf, nullptr);
-    pf->acNewMaster()->trigger();
+    ClickAction(pf, "acNewMaster");
     pickDate(pf, QDate(2026, 1, 5));
     chooseCard(pf, "7001");
     Click(pf, "chkConfirmat");
     ASSERT_EQ(save(pf), QStringList());
     const int commissioning = pf->BODocumentMF()->Master()->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
-    pf->BackToList();
+    toList(pf);
 
     auto* mf = open<TFFDocumentMF>("acModificareMF");
     ASSERT_NE(mf, nullptr);
     QList<int> modifications;
     for (const bool confirmed : {true, false}) {
-        mf->acNewMaster()->trigger();
+        ClickAction(mf, "acNewMaster");
         pickDate(mf, QDate(2026, 1, confirmed ? 20 : 25));
         chooseCard(mf, confirmed ? "7001" : "7002");
         Type(mf, "edNrInventarNew", confirmed ? QStringLiteral("7002") : QStringLiteral("7003"));
@@ -618,7 +614,7 @@ TEST_P(AssetDocumentsTest, ADocumentOfAClosedMonthIsNotDeletedAndTheRefusalSaysS
             Click(mf, "chkConfirmat");
         ASSERT_EQ(save(mf), QStringList());
         modifications << mf->BODocumentMF()->Master()->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
-        mf->BackToList();
+        toList(mf);
     }
     const QString card = cardValues();
     const QStringList posted = notes("IdDocumentMF", commissioning);
@@ -629,10 +625,9 @@ TEST_P(AssetDocumentsTest, ADocumentOfAClosedMonthIsNotDeletedAndTheRefusalSaysS
     const QString refused = QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate sterge!");
     {
         // "Stergere" on the commissioning in its list, answered yes.
-        ASSERT_TRUE(pf->BODocumentMF()->Master()->locate(QStringLiteral("IdDocumentMF"), commissioning));
+        ASSERT_TRUE(ClickRow(pf->DBGrid1(), "IdDocumentMF", commissioning));
         Said said;
-        pf->ActionList1Update();
-        pf->acStergere()->trigger();
+        ClickAction(pf, "acStergere");
         EXPECT_TRUE(said.lines.contains(refused)) << said.text();
     }
     struct Case {
@@ -819,8 +814,8 @@ TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToI
     // ---- reception: 3 x 4,000.00 of the lathe, one line, confirmed
     auto* rf = open<TFFDoc>("acPVReceptie");
     ASSERT_NE(rf, nullptr);
-    rf->acReciteste()->trigger();
-    rf->acNewMaster()->trigger();
+    ClickAction(rf, "acReciteste");
+    ClickAction(rf, "acNewMaster");
     ASSERT_TRUE(rf->InDetailView);
     pickDate(rf, QDate(2026, 1, 5));
     ASSERT_TRUE(Pick(rf, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
@@ -850,9 +845,9 @@ TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToI
         Type(cf, "edDurataReala", QStringLiteral("36"));
         Pick(cf, "cbTipAmortizare", QStringLiteral("Amortizare liniara"));
         Said said;
-        cf->acSalveaza()->trigger();
+        ClickAction(cf, "acSalveaza");
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
-        cf->BackToList();
+        toList(cf);
     }
     EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|I|%1|1").arg(cents(value)).toStdString());
 
@@ -860,7 +855,7 @@ TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToI
     con.execute(QStringLiteral("update _C_TipCentruCost set Ordine = 1, VizibilMF = 1 where IdTipCentruCost = 9001"));
     auto* pf = open<TFFDocumentMF>("acPVPunereFunctMF");
     ASSERT_NE(pf, nullptr);
-    pf->acNewMaster()->trigger();
+    ClickAction(pf, "acNewMaster");
     ASSERT_TRUE(pf->InDetailView);
     pickDate(pf, QDate(2026, 1, 10));
     chooseCard(pf, "7101");
@@ -868,8 +863,7 @@ TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToI
     // A received card has no split: the commissioning asks for one, given
     // on a line of its own (a new line starts at 100 %).
     EXPECT_EQ(save(pf), QStringList{QStringLiteral("Introduceti centre de cost!")});
-    pf->ActionList1Update();
-    pf->acAddDetail()->trigger();
+    ClickAction(pf, "acAddDetail");
     ASSERT_EQ(pf->BOIstoric()->Detail()->recordCount(), 1);
     EXPECT_EQ(typeCostCentre(pf->DBGrid2(), 0, "CentruCost1", QStringLiteral("Productie")), QStringLiteral("P"));
     Click(pf, "chkConfirmat");
@@ -894,9 +888,9 @@ TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToI
         EXPECT_EQ(shown.dates.at(1), QDate(2026, 3, 31));
         EXPECT_EQ(shown.dates.last(), QDate(2029, 1, 31));
         Said said;
-        cf->acSalveaza()->trigger();
+        ClickAction(cf, "acSalveaza");
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
-        cf->BackToList();
+        toList(cf);
     }
     // The months as stored, raw: the sheets and the decomposition are
     // checked against them.
@@ -926,7 +920,7 @@ TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToI
         EXPECT_EQ(lines, QStringList{QStringLiteral("Strung CNC|") + (-amount).toString()});
         EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|A|%1|%2").arg(cents(current)).arg(1 + month).toStdString());
         EXPECT_EQ(notes("IdDocumentMFMaster", sheet), QStringList{QStringLiteral("6811|2813|%1").arg(cents(amount))});
-        sf->BackToList();
+        toList(sf);
     }
     sf->close();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareProgramata where IdFisaMF = %1 and IdDocumentMF is not null")
@@ -937,7 +931,7 @@ TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToI
     // ---- modification: a new inventory number from the values the sheets left
     auto* mf = open<TFFDocumentMF>("acModificareMF");
     ASSERT_NE(mf, nullptr);
-    mf->acNewMaster()->trigger();
+    ClickAction(mf, "acNewMaster");
     pickDate(mf, QDate(2026, 5, 10));
     chooseCard(mf, "7101");
     EXPECT_EQ(mf->BOIstoric()->Master()->fieldByName(QStringLiteral("CurrentValue"))->asMoney(), current);
@@ -951,7 +945,7 @@ TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToI
     // ---- decomposition: one of the three units becomes its own card
     auto* df = open<TFFDocumentMF>("acPVDescompunereMF");
     ASSERT_NE(df, nullptr);
-    df->acNewMaster()->trigger();
+    ClickAction(df, "acNewMaster");
     ASSERT_TRUE(df->InDetailView);
     pickDate(df, QDate(2026, 5, 20));
     ASSERT_TRUE(offerCard(df, "7102", true));

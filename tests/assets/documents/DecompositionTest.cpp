@@ -86,17 +86,15 @@ protected:
     static QStringList save(TFFDocumentMF* f)
     {
         Said said;
-        f->acSalveaza()->trigger();
+        ClickAction(f, "acSalveaza");
         return said.lines;
     }
 
     static void newDocument(TFFDocumentMF* f, const QDate& day)
     {
-        f->acNewMaster()->trigger();
+        ClickAction(f, "acNewMaster");
         ASSERT_TRUE(f->InDetailView);
-        auto* e = Control<wdg::DBDateEdit>(f, "edDataDocument");
-        ASSERT_NE(e, nullptr);
-        e->setValue(day);
+        ASSERT_TRUE(PickDate(f, "edDataDocument", day));
     }
 };
 
@@ -114,8 +112,7 @@ TEST_P(DecompositionTest, AFixedAssetSplitsIntoNewCardsThatKeepItsValuesAndMonth
     // No line before the source card.
     {
         Said said;
-        f->ActionList1Update();
-        f->acAddDetail()->trigger();
+        ClickAction(f, "acAddDetail");
         EXPECT_TRUE(said.lines.join(QLatin1Char(' ')).contains(QStringLiteral("Alegeti fisa obiectului de inventar sursa!")))
             << said.text();
     }
@@ -187,22 +184,24 @@ TEST_P(DecompositionTest, AFixedAssetSplitsIntoNewCardsThatKeepItsValuesAndMonth
     EXPECT_EQ(postedSums("IdDocumentMFMaster", group),
               (QMap<QString, qint64>{{QStringLiteral("2131|2131"), taken}, {QStringLiteral("2813|2813"), done}}));
 
-    // Saved again, the group changes nothing more.
+    // Nothing is left to save again: the confirmed group offers no
+    // "Salveaza", and the cards stay as they are.
     const QString before = cardRow(source);
-    EXPECT_EQ(save(f), QStringList());
+    f->ActionList1Update();
+    EXPECT_FALSE(f->acSalveaza()->isVisible() && f->acSalveaza()->isEnabled());
     EXPECT_EQ(cardRow(source), before);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Fisa where IdFisaMF in (%1, %2)").arg(destA).arg(destB)).toInt(), 2);
 
     // "Deconfirmare" (on the list): the new cards go with their months, the
     // source is whole again on the row it had.
-    f->acMasterDetail()->trigger();
+    ClickAction(f, "acMasterDetail");
     ASSERT_FALSE(f->InDetailView);
-    ASSERT_TRUE(m->locate(QStringLiteral("IdDocumentMFMaster"), group));
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocumentMFMaster", group));
     {
         Said said;
         f->ActionList1Update();
         ASSERT_TRUE(f->acDeconfirmare()->isVisible());
-        f->acDeconfirmare()->trigger();
+        ClickAction(f, "acDeconfirmare");
         ASSERT_FALSE(said.lines.isEmpty());
         EXPECT_EQ(said.lines.last(), QStringLiteral("Documentul s-a deconfirmat cu succes!")) << said.text();
     }
@@ -260,7 +259,7 @@ TEST_P(DecompositionTest, AnUnconfirmedDecompositionOfAClosedMonthIsNotDeleted)
     const QString lines =
         QStringLiteral("select count(*) from _MF_DocumentMasterXDocument where IdDocumentMFMaster = %1").arg(group);
     ASSERT_EQ(scalar(lines).toInt(), 2);
-    f->acMasterDetail()->trigger();
+    ClickAction(f, "acMasterDetail");
     ASSERT_FALSE(f->InDetailView);
 
     for (const int state : {0, 1}) {
@@ -268,11 +267,11 @@ TEST_P(DecompositionTest, AnUnconfirmedDecompositionOfAClosedMonthIsNotDeleted)
         programConnection().execute(
             QStringLiteral("update _C_AccountPeriod set State = :s where StartDate <= :d and EndDate >= :d"),
             db::params({{QStringLiteral("s"), state}, {QStringLiteral("d"), QDateTime(QDate(2026, 3, 10), QTime(0, 0))}}));
-        ASSERT_TRUE(m->locate(QStringLiteral("IdDocumentMFMaster"), group));
+        ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocumentMFMaster", group));
         Said said;
         f->ActionList1Update();
         ASSERT_TRUE(f->acStergere()->isVisible());
-        f->acStergere()->trigger();
+        ClickAction(f, "acStergere");
         const bool closed = state == 0;
         EXPECT_EQ(said.lines.contains(
                       QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate sterge!")),

@@ -41,17 +41,19 @@ protected:
         return f;
     }
 
-    static void pickDate(QWidget* f, const QDate& day)
+    static void pickDate(QWidget* f, const QDate& day) { PickDate(f, "edDataDocument", day); }
+
+    // Back to the list ("Vezi Detalii" again) when a document is shown.
+    static void toList(TFFMasterDetail* f)
     {
-        auto* e = Control<wdg::DBDateEdit>(f, "edDataDocument");
-        ASSERT_NE(e, nullptr);
-        e->setValue(day);
+        if (f->InDetailView)
+            ClickAction(f, "acMasterDetail");
     }
 
     static QStringList save(TFFMasterDetail* f)
     {
         Said said;
-        f->acSalveaza()->trigger();
+        ClickAction(f, "acSalveaza");
         return said.lines;
     }
 
@@ -109,8 +111,7 @@ protected:
                 d.reject();
             return d.result();
         });
-        f->ActionList1Update();
-        f->acAdaugaMF()->trigger();
+        ClickAction(f, "acAdaugaMF");
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
         return offered;
     }
@@ -120,8 +121,7 @@ protected:
     static QStringList addPart(TFFDocumentMF* f, const QString& name, const QString& inventory, const QString& quantity)
     {
         Said said;
-        f->ActionList1Update();
-        f->acAddDetail()->trigger();
+        ClickAction(f, "acAddDetail");
         wdg::DBGrid* g = f->DBGrid2();
         const int row = g->currentIndex().row();
         TypeInCell(g, row, "Denumire", name);
@@ -140,14 +140,12 @@ protected:
             auto* picker = qobject_cast<TFFLookupForm*>(&d);
             if (!picker || name.isEmpty())
                 return int(QDialog::Rejected);
-            ds::DataSet* list = picker->cxGrid1->dataSet();
-            if (!list->locate(QStringLiteral("Produs"), name))
+            if (!ClickRow(picker->cxGrid1, "Produs", name))
                 return int(QDialog::Rejected);
             Click(picker, "btnAdauga");
             return d.result();
         });
-        f->ActionList1Update();
-        f->acAddDetail()->trigger();
+        ClickAction(f, "acAddDetail");
         return said.lines;
     }
 

@@ -81,8 +81,8 @@ TEST_P(InvestmentTest, AReceptionChargesAnOpenInvestmentAndTheFinishedInvestment
     auto* inv = open<TFFInvestitie>("acInvestitie");
     ASSERT_NE(inv, nullptr);
     TFBOInvestitie* ibo = inv->BOInvestitie();
-    inv->acReciteste()->trigger();
-    inv->acNewMaster()->trigger();
+    ClickAction(inv, "acReciteste");
+    ClickAction(inv, "acNewMaster");
     ASSERT_TRUE(inv->InDetailView);
     EXPECT_EQ(ibo->Master()->fieldByName(QStringLiteral("Stare"))->asString(), QStringLiteral("Definita"));
     EXPECT_TRUE(ibo->Master()->fieldByName(QStringLiteral("DataTerminare"))->readOnly());
@@ -92,8 +92,7 @@ TEST_P(InvestmentTest, AReceptionChargesAnOpenInvestmentAndTheFinishedInvestment
     {
         bool offered = false;
         auto hook = pickIn(QStringLiteral("7201"), &offered, "NrInventarS");
-        inv->ActionList1Update();
-        inv->acMijlocFix()->trigger();
+        Click(inv, "btnMijlocFix");
         EXPECT_TRUE(offered);
     }
     EXPECT_EQ(ibo->Master()->fieldByName(QStringLiteral("IdFisaMF"))->asInteger(), card);
@@ -106,7 +105,7 @@ TEST_P(InvestmentTest, AReceptionChargesAnOpenInvestmentAndTheFinishedInvestment
     ASSERT_NE(pv, nullptr);
     auto* pbo = qobject_cast<TFBOPVInvestitie*>(pv->BO);
     ASSERT_NE(pbo, nullptr);
-    pv->acNewMaster()->trigger();
+    ClickAction(pv, "acNewMaster");
     ASSERT_TRUE(pv->InDetailView);
     pickDate(pv, QDate(2026, 5, 20));
     ds::DataSet* lines = pbo->Detail();
@@ -114,8 +113,7 @@ TEST_P(InvestmentTest, AReceptionChargesAnOpenInvestmentAndTheFinishedInvestment
         bool offered = false;
         {
             auto hook = pickIn(QStringLiteral("Cap de frezare"), &offered);
-            pv->ActionList1Update();
-            pv->acAddDetail()->trigger();
+            ClickAction(pv, "acAddDetail");
         }
         EXPECT_TRUE(offered);
         const int row = lines->recNo() - 1;
@@ -152,22 +150,25 @@ TEST_P(InvestmentTest, AReceptionChargesAnOpenInvestmentAndTheFinishedInvestment
 
     // ---- finished: the end date, then a duration (it ends on the card's end)
     if (inv->InDetailView)
-        inv->acMasterDetail()->trigger();
+        ClickAction(inv, "acMasterDetail");
     ASSERT_FALSE(inv->InDetailView);
-    inv->acReciteste()->trigger();
-    ASSERT_TRUE(ibo->Master()->locate(QStringLiteral("IdInvestitie"), investment));
-    inv->acMasterDetail()->trigger();
+    ClickAction(inv, "acReciteste");
+    ASSERT_TRUE(ClickRow(inv->DBGrid1(), "IdInvestitie", investment));
+    ClickAction(inv, "acMasterDetail");
     ASSERT_TRUE(inv->InDetailView);
     EXPECT_EQ(ibo->Detail()->recordCount(), 2) << "the costs charged to it";
     ASSERT_TRUE(Pick(inv, "lcbStare", QStringLiteral("Terminata")));
     EXPECT_FALSE(ibo->Master()->fieldByName(QStringLiteral("DataTerminare"))->readOnly());
-    Control<wdg::DBDateEdit>(inv, "edDataTerminare")->setValue(QDate(2028, 12, 31));
+    // The end date's box opens for typing as "Terminata" is picked.
+    EXPECT_FALSE(Control<QLineEdit>(inv, "edDataTerminare")->isReadOnly());
+    PickDate(inv, "edDataTerminare", QDate(2028, 12, 31));
+
     // Back to another state: the end date goes.
     ASSERT_TRUE(Pick(inv, "lcbStare", QStringLiteral("In derulare")));
     EXPECT_TRUE(ibo->Master()->fieldByName(QStringLiteral("DataTerminare"))->isNull());
     ASSERT_TRUE(Pick(inv, "lcbStare", QStringLiteral("Terminata")));
     EXPECT_EQ(save(inv), QStringList{QStringLiteral("Introduceti data de finalizare a investitiei!")});
-    Control<wdg::DBDateEdit>(inv, "edDataTerminare")->setValue(QDate(2028, 12, 31));
+    PickDate(inv, "edDataTerminare", QDate(2028, 12, 31));
     EXPECT_EQ(save(inv), QStringList{QStringLiteral("Introduceti o durata de amortizare pozitiva!")});
     const QString before = cardValues();
     Type(inv, "edDurataAmortizare", QStringLiteral("12"));
@@ -196,7 +197,8 @@ TEST_P(InvestmentTest, AReceptionChargesAnOpenInvestmentAndTheFinishedInvestment
               expected);
     // The header is locked and "Adauga MF" hidden once finished.
     EXPECT_FALSE(inv->acMijlocFix()->isVisible());
-    // Applied once: the procedure run again adds nothing.
+    // Applied once: the procedure run again (as a second session finishing
+    // it at the same time would) adds nothing.
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), 1);
     p.set(QStringLiteral("@IdInvestitie"), investment);
@@ -204,15 +206,14 @@ TEST_P(InvestmentTest, AReceptionChargesAnOpenInvestmentAndTheFinishedInvestment
     EXPECT_EQ(cardValues().toStdString(), QStringLiteral("%1|%1|2|2029-12-31").arg(value).toStdString());
     EXPECT_EQ(rows(finishedNote).size(), 1) << "posted once";
     // A finished investment takes no more costs.
-    pv->acMasterDetail()->trigger();
+    ClickAction(pv, "acMasterDetail");
     ASSERT_FALSE(pv->InDetailView);
-    pv->acNewMaster()->trigger();
+    ClickAction(pv, "acNewMaster");
     ASSERT_TRUE(pv->InDetailView);
     bool offered = true;
     {
         auto hook = pickIn(QStringLiteral("Cap de frezare"), &offered);
-        pv->ActionList1Update();
-        pv->acAddDetail()->trigger();
+        ClickAction(pv, "acAddDetail");
     }
     EXPECT_FALSE(offered);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -79,14 +80,13 @@ protected:
             Click(picker, "btnAdauga");
             return d.result();
         });
-        f->ActionList1Update();
-        f->acAddDetail()->trigger();
+        ClickAction(f, "acAddDetail");
         EXPECT_TRUE(shown) << "no card picker";
         return said.lines;
     }
 
-    // The cost centre `name` chosen in the picker `action` opens.
-    static QStringList pickCostCentre(TFFBonMiscareMF* f, QAction* action, const char* name)
+    // The cost centre `name` chosen in the picker the button `button` opens.
+    static QStringList pickCostCentre(TFFBonMiscareMF* f, const char* button, const char* name)
     {
         Said said;
         ScopedModalHook hook([&](QDialog& d) {
@@ -96,14 +96,14 @@ protected:
             return d.result();
         });
         f->ActionList1Update();
-        action->trigger();
+        Click(f, button);
         return said.lines;
     }
 
     // A split row on the cost centre `name` ("Adauga" of the split).
-    static QStringList addSplit(TFFBonMiscareMF* f, const char* name) { return pickCostCentre(f, f->acAdaugaSplit(), name); }
+    static QStringList addSplit(TFFBonMiscareMF* f, const char* name) { return pickCostCentre(f, "btnAdaugaSplit", name); }
     // The source cost centre ("..." beside "Sursa").
-    static QStringList chooseSource(TFFBonMiscareMF* f, const char* name) { return pickCostCentre(f, f->acSursa(), name); }
+    static QStringList chooseSource(TFFBonMiscareMF* f, const char* name) { return pickCostCentre(f, "btnSursa", name); }
 
     db::Connection& con() { return programConnection(); }
 
@@ -134,7 +134,7 @@ TEST_P(MovementVoucherTest, AConfirmedVoucherMovesItsCardsToTheReceiverAndTheDes
     ASSERT_NE(f, nullptr);
     TFBOBonMiscareMF* bo = f->BOBon();
     EXPECT_EQ(bo->Master()->params().value(QStringLiteral("IdTipTran")).toInt(), -110007);
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acNewMaster");
     ASSERT_TRUE(f->InDetailView);
     ASSERT_TRUE(Pick(f, "lcbPrimitor", receiver));
 
@@ -151,7 +151,7 @@ TEST_P(MovementVoucherTest, AConfirmedVoucherMovesItsCardsToTheReceiverAndTheDes
     // The receiver and the source stay while cards are on the voucher.
     {
         Said said;
-        f->acSursa()->trigger();
+        Click(f, "btnSursa");
         EXPECT_EQ(said.lines, QStringList{QStringLiteral("Nu puteti modifica sursa daca aveti introduse articole!")});
     }
 
@@ -194,7 +194,8 @@ TEST_P(MovementVoucherTest, AConfirmedVoucherMovesItsCardsToTheReceiverAndTheDes
     EXPECT_EQ(rows(QStringLiteral("select count(*) from _MF_FisaIstoricXCentruCost X join _MF_Fisa F on F.IdFisaIstoric = "
                                   "X.IdFisaIstoric where F.IdFisaMF = %1").arg(lathe)),
               QStringList{QStringLiteral("2")});
-    // Applied once: the procedure run again changes nothing.
+    // Applied once: the procedure run again (as a second session would)
+    // changes nothing.
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), 1);
     p.set(QStringLiteral("@IdDocumentMFMaster"), head);
@@ -202,7 +203,8 @@ TEST_P(MovementVoucherTest, AConfirmedVoucherMovesItsCardsToTheReceiverAndTheDes
     EXPECT_EQ(cardState(lathe).toStdString(), QStringLiteral("Productie|%1|2|2").arg(receiverId).toStdString());
     EXPECT_EQ(cardSplit(lathe), (QStringList{QStringLiteral("Administrativ|40"), QStringLiteral("Productie|60")}));
     // The confirmed voucher takes no more cards.
-    EXPECT_FALSE(bo->BOManager_MD_OnCanInsertDetail());
+    f->ActionList1Update();
+    EXPECT_FALSE(f->acAddDetail()->isVisible() && f->acAddDetail()->isEnabled());
 }
 
 TEST_P(MovementVoucherTest, AnInventoryObjectVoucherIsUndoneByAnulareDoc)
@@ -214,7 +216,7 @@ TEST_P(MovementVoucherTest, AnInventoryObjectVoucherIsUndoneByAnulareDoc)
     ASSERT_NE(f, nullptr);
     TFBOBonMiscareMF* bo = f->BOBon();
     EXPECT_EQ(bo->Master()->params().value(QStringLiteral("IdTipTran")).toInt(), -120036);
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acNewMaster");
     // The source: Administrativ; the inventory object on it is offered.
     EXPECT_EQ(chooseSource(f, "Administrativ"), QStringList());
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("CentruCostSursa"))->asString(), QStringLiteral("Administrativ"));
@@ -234,7 +236,7 @@ TEST_P(MovementVoucherTest, AnInventoryObjectVoucherIsUndoneByAnulareDoc)
     ASSERT_TRUE(f->acAnuleazaDocument()->isEnabled());
     {
         Said said;
-        f->acAnuleazaDocument()->trigger();
+        Click(f, "btnAnuleazaDocument");
         EXPECT_EQ(said.lines, (QStringList{QStringLiteral("Doriti sa anulati documentul?"), QStringLiteral("Documentul s-a anulat.")}));
     }
     EXPECT_FALSE(f->InDetailView);
@@ -263,7 +265,7 @@ TEST_P(MovementVoucherTest, AScrappingPVScrapsTheObjectsOfItsSourceOnceAndPostsT
     ASSERT_NE(f, nullptr);
     TFBOBonMiscareMF* bo = f->BOBon();
     EXPECT_EQ(bo->Master()->params().value(QStringLiteral("IdTipTran")).toInt(), assets::TranScrappingObInvMaster);
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acNewMaster");
     // Without a source the object of Administrativ is not offered.
     bool offered = true;
     addCard(f, "7102", &offered);
@@ -278,7 +280,7 @@ TEST_P(MovementVoucherTest, AScrappingPVScrapsTheObjectsOfItsSourceOnceAndPostsT
     ASSERT_EQ(lines->recordCount(), 2);
     {
         Said said;
-        f->acSursa()->trigger();
+        Click(f, "btnSursa");
         EXPECT_EQ(said.lines,
                   QStringList{QStringLiteral("Nu puteti alege centre de cost daca aveti deja alese obiecte de inventar!")});
     }
@@ -307,8 +309,8 @@ TEST_P(MovementVoucherTest, AScrappingPVScrapsTheObjectsOfItsSourceOnceAndPostsT
                                      {QStringLiteral("6583|214"), chairsValue - chairsUsed},
                                      {QStringLiteral("2814|214"), chairsUsed}}));
     // Scrapped once: never offered again.
-    f->acMasterDetail()->trigger();
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acMasterDetail");
+    ClickAction(f, "acNewMaster");
     EXPECT_EQ(chooseSource(f, "Administrativ"), QStringList());
     offered = true;
     addCard(f, "7102", &offered);
@@ -328,7 +330,7 @@ TEST_P(MovementVoucherTest, AConsumptionVoucherPutsReceivedObjectsInUseWithTheSp
     ASSERT_NE(f, nullptr);
     TFBOBonMiscareMF* bo = f->BOBon();
     EXPECT_EQ(bo->Master()->params().value(QStringLiteral("IdTipTran")).toInt(), assets::TranConsumptionObInv);
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acNewMaster");
     ASSERT_TRUE(Pick(f, "lcbPrimitor", receiver));
     // Only received objects: the lathe (in use, a fixed asset) is not offered.
     bool offered = true;
@@ -341,9 +343,18 @@ TEST_P(MovementVoucherTest, AConsumptionVoucherPutsReceivedObjectsInUseWithTheSp
     EXPECT_TRUE(lines->fieldByName(QStringLiteral("IdCentruCost_1"))->isNull()) << "the split gives the cost centres";
     EXPECT_TRUE(PickInCell(f->DBGrid2(), 0, "TipDeductibilitate", QStringLiteral("Nedeductibil")));
     {
+        // Another receiver is refused while cards are on the voucher.
         Said said;
-        ds::Field* person = bo->Master()->fieldByName(QStringLiteral("IdPersoanaDest"));
-        EXPECT_THROW(person->setValue(receiverId + 1000), std::exception);
+        auto* box = Control<QComboBox>(f, "lcbPrimitor");
+        ASSERT_NE(box, nullptr);
+        int other = -1;
+        for (int i = 0; i < box->count() && other < 0; ++i)
+            if (!box->itemText(i).isEmpty() && box->itemText(i) != receiver)
+                other = i;
+        ASSERT_GE(other, 0);
+        Pick(f, "lcbPrimitor", box->itemText(other));
+        EXPECT_FALSE(said.lines.isEmpty());
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPersoanaDest"))->asInteger(), receiverId);
     }
     EXPECT_EQ(addSplit(f, "Productie"), QStringList());
     Click(f, "chkConfirmat");
@@ -368,7 +379,7 @@ TEST_P(MovementVoucherTest, ACompositionMovesTheAbsorbedAssetsValuesIntoTheModer
     auto* f = open<TFFPVMFCompunere>("acCompunereMF");
     ASSERT_NE(f, nullptr);
     TFBOPVMFCompunere* bo = f->BOCompunere();
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acNewMaster");
     ASSERT_TRUE(f->InDetailView);
     auto add = [&](const char* inventory) {
         Said said;
@@ -381,8 +392,7 @@ TEST_P(MovementVoucherTest, ACompositionMovesTheAbsorbedAssetsValuesIntoTheModer
             Click(picker, "btnAdauga");
             return d.result();
         });
-        f->ActionList1Update();
-        f->acAddDetail()->trigger();
+        ClickAction(f, "acAddDetail");
         return said.lines;
     };
     EXPECT_EQ(add("7101"), QStringList());
@@ -437,16 +447,14 @@ TEST_P(MovementVoucherTest, ACompositionMovesTheAbsorbedAssetsValuesIntoTheModer
             return int(QDialog::Rejected);
         });
         for (int row : {1, 0}) {
-            grid->setCurrentIndex(grid->model()->index(row, column));
-            QApplication::processEvents();
+            ASSERT_TRUE(ClickCell(grid, row, column));
             QWidget* button = grid->ellipsisButton();
             ASSERT_TRUE(button->isVisibleTo(grid)) << row;
             EXPECT_EQ(button->geometry(), grid->visualRect(grid->model()->index(row, column)));
             QTest::mouseClick(button, Qt::LeftButton);
         }
         // Another column's current cell shows no button.
-        grid->setCurrentIndex(grid->model()->index(0, column - 1));
-        QApplication::processEvents();
+        ASSERT_TRUE(ClickCell(grid, 0, column - 1));
         EXPECT_FALSE(grid->ellipsisButton()->isVisibleTo(grid));
     }
     EXPECT_EQ(seen, (QList<int>{mill, lathe}));
@@ -458,7 +466,7 @@ TEST_P(MovementVoucherTest, ACompositionMovesTheAbsorbedAssetsValuesIntoTheModer
     EXPECT_EQ(done, 30000000);
     EXPECT_EQ(postedSums("IdDocumentMFMaster", head),
               (QMap<QString, qint64>{{QStringLiteral("2131|2131"), value}, {QStringLiteral("2813|2813"), done}}));
-    // Applied once.
+    // Applied once: the procedure run again (as a second session would).
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), 1);
     p.set(QStringLiteral("@IdDocumentMFMaster"), head);

@@ -102,8 +102,7 @@ protected:
             Click(picker, "btnAdauga");
             return d.result();
         });
-        f->ActionList1Update();
-        f->acAddDetail()->trigger();
+        ClickAction(f, "acAddDetail");
         return said.lines;
     }
 };
@@ -132,8 +131,7 @@ TEST_P(AssetPrintTest, APVAndAMonthlySheetPrintTheirNumberCardAndAmounts)
     ASSERT_TRUE(Type(sf, "edDataDocument", QStringLiteral("15/02/2026")));
     Type(sf, "edNumarDocument", QStringLiteral("802"));
     Pick(sf, "cbGrupa", QStringLiteral("Constructii"));
-    sf->ActionList1Update();
-    sf->acAddDetail()->trigger();
+    ClickAction(sf, "acAddDetail");
     Click(sf, "chkConfirmat");
     const QStringList sheetSaid = save(sf);
     EXPECT_TRUE(sheetSaid.isEmpty()) << sheetSaid.join(QLatin1Char('\n')).toStdString();
@@ -245,8 +243,7 @@ TEST_P(AssetPrintTest, TheDocumentsOverSeveralCardsPrintEveryCardAndTheirTotal)
             Click(&d, "btnAdauga");
             return d.result();
         });
-        mv->ActionList1Update();
-        mv->acAdaugaSplit()->trigger();
+        ClickAction(mv, "acAdaugaSplit");
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
     Click(mv, "chkConfirmat");
@@ -335,8 +332,7 @@ TEST_P(AssetPrintTest, ATakeOutOfUnitsPrintsItsQuantityAndValue)
             }
             return int(QDialog::Rejected);
         });
-        f->ActionList1Update();
-        f->acAdaugaMF()->trigger();
+        ClickAction(f, "acAdaugaMF");
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
     Click(f, "chkConfirmat");
@@ -370,8 +366,8 @@ TEST_P(AssetPrintTest, InventoryObjectDocumentsPrintTheirObjectsQuantitiesAndVal
     const QString receiver = con.select(QStringLiteral("select Nume from _Persoana where IsActiv = 1 order by Nume")).rows[0][0].toString();
     PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
 
-    // A cost centre chosen in the picker that `action` opens.
-    const auto pickCentre = [](TFFBonMiscareMF* f, QAction* action, const char* name) {
+    // A cost centre chosen in the picker that the button of `action` opens.
+    const auto pickCentre = [](TFFBonMiscareMF* f, const char* action, const char* name) {
         Said said;
         ScopedModalHook hook([&](QDialog& d) {
             if (auto* box = Control<QLineEdit>(&d, "Edit1"))
@@ -379,8 +375,7 @@ TEST_P(AssetPrintTest, InventoryObjectDocumentsPrintTheirObjectsQuantitiesAndVal
             Click(&d, "btnAdauga");
             return d.result();
         });
-        f->ActionList1Update();
-        action->trigger();
+        ClickAction(f, action);
         return said.lines;
     };
     const auto number = [](TFFBonMiscareMF* f) {
@@ -391,9 +386,9 @@ TEST_P(AssetPrintTest, InventoryObjectDocumentsPrintTheirObjectsQuantitiesAndVal
     auto* mv = open<TFFBonMiscareMF>("acBonMiscareObInv");
     ASSERT_NE(mv, nullptr);
     EXPECT_TRUE(pv::test::ClickAction(mv, "acNewMaster"));
-    EXPECT_EQ(pickCentre(mv, mv->acSursa(), "Administrativ"), QStringList());
+    EXPECT_EQ(pickCentre(mv, "acSursa", "Administrativ"), QStringList());
     EXPECT_EQ(addCardLine(mv, "7201"), QStringList());
-    EXPECT_EQ(pickCentre(mv, mv->acAdaugaSplit(), "Productie"), QStringList());
+    EXPECT_EQ(pickCentre(mv, "acAdaugaSplit", "Productie"), QStringList());
     Click(mv, "chkConfirmat");
     EXPECT_EQ(save(mv), QStringList());
     ASSERT_FALSE(number(mv).isEmpty());
@@ -410,7 +405,7 @@ TEST_P(AssetPrintTest, InventoryObjectDocumentsPrintTheirObjectsQuantitiesAndVal
     ASSERT_TRUE(Pick(cv, "lcbPrimitor", receiver));
     EXPECT_EQ(addCardLine(cv, "7202"), QStringList());
     EXPECT_TRUE(PickInCell(cv->DBGrid2(), 0, "TipDeductibilitate", QStringLiteral("Nedeductibil")));
-    EXPECT_EQ(pickCentre(cv, cv->acAdaugaSplit(), "Productie"), QStringList());
+    EXPECT_EQ(pickCentre(cv, "acAdaugaSplit", "Productie"), QStringList());
     Click(cv, "chkConfirmat");
     EXPECT_EQ(save(cv), QStringList());
     ASSERT_FALSE(number(cv).isEmpty());
@@ -424,7 +419,7 @@ TEST_P(AssetPrintTest, InventoryObjectDocumentsPrintTheirObjectsQuantitiesAndVal
     auto* sp = open<TFFBonMiscareMF>("acPVScoatereUzObInv");
     ASSERT_NE(sp, nullptr);
     EXPECT_TRUE(pv::test::ClickAction(sp, "acNewMaster"));
-    EXPECT_EQ(pickCentre(sp, sp->acSursa(), "Administrativ"), QStringList());
+    EXPECT_EQ(pickCentre(sp, "acSursa", "Administrativ"), QStringList());
     EXPECT_EQ(addCardLine(sp, "7203"), QStringList());
     Click(sp, "chkConfirmat");
     EXPECT_EQ(save(sp), QStringList());

@@ -64,13 +64,12 @@ protected:
                 return d.result();
             }
             if (auto* stock = qobject_cast<TFFStocOut*>(&d)) {
-                stock->edCant()->setText(QString::fromLatin1(quantity));
+                TypeInto(stock->edCant(), QString::fromLatin1(quantity));
                 QTest::mouseClick(stock->btnAdauga(), Qt::LeftButton);
             }
             return int(QDialog::Rejected);
         });
-        f->ActionList1Update();
-        f->acAdaugaMF()->trigger();
+        ClickAction(f, "acAdaugaMF");
         return said.lines;
     }
 
@@ -95,8 +94,8 @@ TEST_P(QuantityDocumentTest, AnObjectsStockTakenOutLowersItsQuantityAndValueOnce
     EXPECT_EQ(ClassOrKindName(f), QStringLiteral("TFFDocumentObInvConsum"));
     TFBODocumentMFCantitate* bo = f->BOCantitate();
     EXPECT_EQ(bo->BODocument()->IdTipTran(), assets::TranQuantityObInv);
-    f->acReciteste()->trigger();
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acReciteste");
+    ClickAction(f, "acNewMaster");
     ASSERT_TRUE(f->InDetailView);
     pickDate(f, QDate(2026, 6, 15));
     EXPECT_EQ(save(f), QStringList{QStringLiteral("Alegeti fisa obiectului de inventar!")});
@@ -117,6 +116,8 @@ TEST_P(QuantityDocumentTest, AnObjectsStockTakenOutLowersItsQuantityAndValueOnce
     Click(f, "chkConfirmat");
     EXPECT_EQ(save(f), QStringList());
     EXPECT_EQ(cardState().toStdString(), "A|1|25000|2|1");
+    // Applied once: the procedure run again (as a second session would)
+    // changes nothing.
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), 1);
     p.set(QStringLiteral("@IdDocumentMF"), bo->Master()->fieldByName(QStringLiteral("IdDocumentMF"))->value());
@@ -125,8 +126,8 @@ TEST_P(QuantityDocumentTest, AnObjectsStockTakenOutLowersItsQuantityAndValueOnce
     EXPECT_EQ(cardState().toStdString(), "A|1|25000|2|1") << "applied once";
 
     // The last unit: the object is scrapped.
-    f->acMasterDetail()->trigger();
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acMasterDetail");
+    ClickAction(f, "acNewMaster");
     ASSERT_TRUE(f->InDetailView);
     pickDate(f, QDate(2026, 6, 20));
     EXPECT_EQ(take(f, "7301", "1"), QStringList());
@@ -177,8 +178,8 @@ TEST_P(QuantityDocumentTest, UnitsOfAFixedAssetTakeTheirShareOfItsValueDepreciat
     ASSERT_NE(f, nullptr);
     TFBODocumentMFCantitate* bo = f->BOCantitate();
     EXPECT_EQ(bo->BODocument()->IdTipTran(), assets::TranQuantityMF);
-    f->acReciteste()->trigger();
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acReciteste");
+    ClickAction(f, "acNewMaster");
     ASSERT_TRUE(f->InDetailView);
     pickDate(f, QDate(2026, 6, 15));
     EXPECT_EQ(take(f, "7401", "1"), QStringList());
@@ -198,7 +199,7 @@ TEST_P(QuantityDocumentTest, UnitsOfAFixedAssetTakeTheirShareOfItsValueDepreciat
     ASSERT_TRUE(f->acDeconfirmare()->isVisible() && f->acDeconfirmare()->isEnabled());
     {
         Said yes;
-        f->acDeconfirmare()->trigger();
+        ClickAction(f, "acDeconfirmare");
         EXPECT_EQ(yes.lines, (QStringList{QStringLiteral("Doriti sa deconfirmati documentul?"),
                                           QStringLiteral("Documentul s-a deconfirmat cu succes!")}));
     }

@@ -33,8 +33,8 @@ TEST_P(ReceptionPVTest, AConfirmedReceptionMakesTheCardsOfItsLinesAndUnconfirmin
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBODocPVReceptieMF*>(f->BO);
     ASSERT_NE(bo, nullptr);
-    f->acReciteste()->trigger();
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acReciteste");
+    ClickAction(f, "acNewMaster");
     ASSERT_TRUE(f->InDetailView);
     pickDate(f, QDate(2026, 6, 1));
     EXPECT_EQ(addProductLine(f, QStringLiteral("Strung CNC")), QStringList{QStringLiteral("Alegeti o gestiune!")});
@@ -55,7 +55,9 @@ TEST_P(ReceptionPVTest, AConfirmedReceptionMakesTheCardsOfItsLinesAndUnconfirmin
     // The store stays while lines are on the document.
     {
         Said said;
-        EXPECT_THROW(bo->Master()->fieldByName(QStringLiteral("IdGestiune"))->setValue(1), std::exception);
+        Pick(f, "lcbGestiune", scalar(QStringLiteral("select Nume from _Gestiune where IdGestiune = 1")).toString());
+        EXPECT_FALSE(said.lines.isEmpty());
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdGestiune"))->asInteger(), AssetStore);
     }
     EXPECT_EQ(addProductLine(f, QStringLiteral("Strung CNC")), QStringList());
     TypeInCell(f->DBGrid2(), 1, "CantDoc", QStringLiteral("3"));
@@ -69,17 +71,23 @@ TEST_P(ReceptionPVTest, AConfirmedReceptionMakesTheCardsOfItsLinesAndUnconfirmin
     const Money total = Money::fromInt(100) * qint64(2) + Money::fromRaw(505000) * qint64(3);
     EXPECT_EQ(save(f), QStringList());
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDocument"))->asMoney(), total);
-    // The second line: one card per unit.
     auto& con = programConnection();
     const int doc = bo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
-    con.execute(QStringLiteral("update _ElemDocumentMijlocFix set IsMFMultiplu = 1 where IdElemDocument = (select max(IdElemDocument) "
-                               "from _ElemDocument where IdDocument = %1)").arg(doc));
-    f->acMasterDetail()->trigger();
+    ClickAction(f, "acMasterDetail");
     ASSERT_FALSE(f->InDetailView);
-    f->acReciteste()->trigger();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), doc));
-    f->acMasterDetail()->trigger();
+    ClickAction(f, "acReciteste");
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocument", doc));
+    ClickAction(f, "acMasterDetail");
     ASSERT_TRUE(f->InDetailView);
+    // The second line: one card per unit ("Multiplu" ticked in its cell).
+    {
+        wdg::DBGrid* grid = f->DBGrid2();
+        const int row = ShownRowOf(grid, "Descriere", QStringLiteral("Menghina"));
+        ASSERT_GE(row, 0);
+        // A click on the cell's box ticks it (the grid reads the line again).
+        ClickCell(grid, row, grid->columns().indexOf(QStringLiteral("IsMFMultiplu")));
+        EXPECT_EQ(lines->fieldByName(QStringLiteral("IsMFMultiplu"))->asInteger(), 1);
+    }
     Click(f, "chkConfirmat");
     EXPECT_EQ(save(f), QStringList());
     const QString cards = QStringLiteral("select F.Denumire, S.Cod, cast(F.Cant as integer), cast(round(F.CurrentValue * 100) as integer), "
@@ -99,6 +107,7 @@ TEST_P(ReceptionPVTest, AConfirmedReceptionMakesTheCardsOfItsLinesAndUnconfirmin
                                "on E.IdElemDocument = F.IdElemDocumentIntrare where E.IdDocument = %1 and F.Denumire = 'Strung CNC'")
                     .arg(doc),
                 db::params({{QStringLiteral("day"), QDateTime(QDate(2026, 6, 5), QTime(0, 0))}}));
+    // The database's own refusal of a reception whose card changed underneath.
     for (const auto& [procedure, verb] : {std::pair{"_DeconfirmareDocument", "deconfirma"}, std::pair{"_DeleteDocument", "sterge"}}) {
         db::Params p;
         p.set(QStringLiteral("@IdSpatiu"), 1);
@@ -114,13 +123,12 @@ TEST_P(ReceptionPVTest, AConfirmedReceptionMakesTheCardsOfItsLinesAndUnconfirmin
     con.execute(QStringLiteral("delete from _MF_Document where IdDocumentMF = 990001"));
 
     // "Deconfirmare": the cards go with the confirmation.
-    f->acMasterDetail()->trigger();
+    ClickAction(f, "acMasterDetail");
     ASSERT_FALSE(f->InDetailView);
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), doc));
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocument", doc));
     {
         Said said;
-        f->ActionList1Update();
-        f->acDeconfirmare()->trigger();
+        ClickAction(f, "acDeconfirmare");
         EXPECT_EQ(said.lines.last(), QStringLiteral("Documentul s-a deconfirmat cu succes!")) << said.text();
     }
     EXPECT_EQ(rows(cards), QStringList());
@@ -134,8 +142,8 @@ TEST_P(ReceptionPVTest, AReceptionCancelledLosesItsCardsItsGoodsAndItsNoteOnce)
     auto* f = open<TFFDoc>("acPVReceptie");
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBODocPVReceptieMF*>(f->BO);
-    f->acReciteste()->trigger();
-    f->acNewMaster()->trigger();
+    ClickAction(f, "acReciteste");
+    ClickAction(f, "acNewMaster");
     pickDate(f, QDate(2026, 6, 1));
     ASSERT_TRUE(Pick(f, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
     EXPECT_EQ(addProductLine(f, QStringLiteral("Strung CNC")), QStringList());
@@ -154,9 +162,9 @@ TEST_P(ReceptionPVTest, AReceptionCancelledLosesItsCardsItsGoodsAndItsNoteOnce)
     EXPECT_EQ(ClassOrKindName(c), QStringLiteral("TFFMFAnulareReceptie"));
     auto* cbo = qobject_cast<TFBODocAnulareIesire*>(c->BOMD());
     ASSERT_NE(cbo, nullptr);
-    c->acReciteste()->trigger();
-    c->acNewMaster()->trigger();
-    ASSERT_TRUE(choose(*cbo, reception));
+    ClickAction(c, "acReciteste");
+    ClickAction(c, "acNewMaster");
+    ASSERT_TRUE(ChooseInList(c, "BitBtn1", "IdDocument", reception));
     EXPECT_EQ(save(c), QStringList{QStringLiteral("Sunteti sigur ca vreti sa anulati documentul?")});
     const int cancellation = cbo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
     EXPECT_EQ(scalar(cards).toInt(), 0) << "the cards go";
@@ -168,7 +176,7 @@ TEST_P(ReceptionPVTest, AReceptionCancelledLosesItsCardsItsGoodsAndItsNoteOnce)
         << "the goods go out again";
     EXPECT_EQ(notes("IdDocument", cancellation), QStringList{QStringLiteral("404|231|20000")});
     // A reception is cancelled once.
-    c->acMasterDetail()->trigger();
-    c->acNewMaster()->trigger();
-    EXPECT_FALSE(choose(*cbo, reception));
+    ClickAction(c, "acMasterDetail");
+    ClickAction(c, "acNewMaster");
+    EXPECT_FALSE(ChooseInList(c, "BitBtn1", "IdDocument", reception));
 }

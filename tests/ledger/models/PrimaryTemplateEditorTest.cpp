@@ -27,6 +27,7 @@
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -77,9 +78,13 @@ protected:
         if (!f)
             return nullptr;
         auto* bo = qobject_cast<TFBODocumentPrimarContare*>(f->BOMD());
-        if (!bo || !bo->Master()->locate(QStringLiteral("IdElemDic"), TypeId))
+        if (!bo)
             return nullptr;
-        bo->GoToDetail();
+        // The type's row clicked in the list, its page opened.
+        mainForm().show();
+        f->show();
+        if (!pv::test::ClickRow(f->DBGrid1(), "IdElemDic", TypeId) || !pv::test::ClickAction(f, "acMasterDetail"))
+            return nullptr;
         return bo;
     }
     // A transaction with a template of one line 401 = 5121 of `Valoare`.
@@ -295,28 +300,32 @@ TEST_P(PrimaryTemplateEditorTest, TheTemplateStartsFromItsFieldsAndItsLinesAreAd
     EXPECT_TRUE(m->isEmpty());
     EXPECT_EQ(m->state(), ds::DataSetState::Browse);
 
-    m_form->acAddDetail()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(m_form, "acAddDetail"));
     ASSERT_EQ(bo->Detail()->state(), ds::DataSetState::Insert) << "the add button starts a transaction";
-    set(bo->Detail(), "Nume", QStringLiteral("Incasare"));
-    set(bo->Detail(), "Cod", QStringLiteral("INC"));
+    const int transaction = bo->Detail()->recNo() - 1;
+    ASSERT_TRUE(pv::test::TypeInCell(m_form->DBGrid2(), transaction, "Nume", QStringLiteral("Incasare")));
+    ASSERT_TRUE(pv::test::TypeInCell(m_form->DBGrid2(), transaction, "Cod", QStringLiteral("INC")));
+    m_form->DBGrid2()->commitEditor(); // the cell Enter opened is written as the next click leaves it
     type<wdg::DBEdit>("edComment", QStringLiteral("'Incasare ' + NumarDocument"));
     type<wdg::DBComboBox>("cbObiectMacheta", QStringLiteral("_vw_C_Contare_D_Document"));
     ASSERT_FALSE(m->isEmpty()) << "typing into the template's fields starts it";
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipTran"))->value(), bo->Detail()->fieldByName(QStringLiteral("IdTipTran"))->value());
     EXPECT_EQ(m->fieldByName(QStringLiteral("Comment"))->asString(), QStringLiteral("'Incasare ' + NumarDocument"));
 
+    wdg::DBGrid* linesGrid = m_form->DBGridElemMacheta();
     for (const char* debit : {"'5311'", "'5121'", "'4111'"}) {
-        m_form->acAdaugaLinie()->trigger();
-        set(l, "DebitAccount", QString::fromLatin1(debit));
-        set(l, "CreditAccount", QStringLiteral("'411'"));
-        set(l, "Value", QStringLiteral("Valoare"));
-        l->post();
+        ASSERT_TRUE(pv::test::ClickAction(m_form, "acAdaugaLinie"));
+        const int row = l->recNo() - 1;
+        ASSERT_TRUE(pv::test::TypeInCell(linesGrid, row, "DebitAccount", QString::fromLatin1(debit)));
+        ASSERT_TRUE(pv::test::TypeInCell(linesGrid, row, "CreditAccount", QStringLiteral("'411'")));
+        ASSERT_TRUE(pv::test::TypeInCell(linesGrid, row, "Value", QStringLiteral("Valoare")));
+        linesGrid->commitEditor(); // the cell Enter opened is written as the next click leaves it
     }
     ASSERT_EQ(l->recordCount(), 3);
     // The last line added is the current one: it goes.
-    m_form->acStergeLinie()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(m_form, "acStergeLinie"));
     EXPECT_EQ(l->recordCount(), 2);
-    bo->Save();
+    ASSERT_TRUE(pv::test::ClickAction(m_form, "acSalveaza"));
     const QString lines = QStringLiteral("select L.DebitAccount from _C_ElemMachetaContare L "
                                          "inner join _C_MachetaContareXTipTran X on X.IdMachetaContare = L.IdMachetaContare "
                                          "inner join _C_TipTranXTipDocPrimar T on T.IdTipTran = X.IdTipTran "
@@ -334,11 +343,11 @@ TEST_P(PrimaryTemplateEditorTest, TheTemplateStartsFromItsFieldsAndItsLinesAreAd
 
     // A saved line deleted on the screen is deleted by the next save; a
     // line started and deleted at once never reaches the database.
-    l->first();
-    m_form->acStergeLinie()->trigger();
-    m_form->acAdaugaLinie()->trigger();
-    m_form->acStergeLinie()->trigger();
-    bo->Save();
+    ASSERT_TRUE(pv::test::ClickCell(linesGrid, 0, linesGrid->columns().indexOf(QStringLiteral("DebitAccount"))));
+    ASSERT_TRUE(pv::test::ClickAction(m_form, "acStergeLinie"));
+    ASSERT_TRUE(pv::test::ClickAction(m_form, "acAdaugaLinie"));
+    ASSERT_TRUE(pv::test::ClickAction(m_form, "acStergeLinie"));
+    ASSERT_TRUE(pv::test::ClickAction(m_form, "acSalveaza"));
     rs = programConnection().select(lines);
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_EQ(rs.rows[0][0].toString(), QStringLiteral("'5121'"));

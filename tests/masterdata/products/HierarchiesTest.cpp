@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -37,10 +39,9 @@ TEST_P(HierarchiesTest, ASubtreeGoesWholeAndOnlyItself)
     auto* f = openScreen<TFFIerarhiiCategorii>(QStringLiteral("acIerarhCateg"));
     ASSERT_NE(f, nullptr);
     TFBOIerarhiiCategorii* bo = f->Ierarhii();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdIerarhieProduse"), 1));
-    bo->GoToDetail();
-    bo->SyncMasterDetail();
-    f->ShowDetailView();
+    ASSERT_NE(bo, nullptr);
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdIerarhieProduse", 1));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     QTreeWidget* t = f->tvCategorii;
     ASSERT_NE(find(t, QStringLiteral("Analgezice")), nullptr); // the demo's tree, two levels
 
@@ -48,7 +49,7 @@ TEST_P(HierarchiesTest, ASubtreeGoesWholeAndOnlyItself)
     pv::test::ClickItem(t, t->topLevelItem(0));
     pv::test::TypeInto(f->edCategorie, QStringLiteral("Frate"));
     pv::test::Tick(f->chkAdaugaCopil, false);
-    f->Adauga();
+    QTest::mouseClick(f->btnAdauga, Qt::LeftButton);
     EXPECT_EQ(find(t, QStringLiteral("Frate")), nullptr);
 
     // Three levels under a new top category.
@@ -57,16 +58,16 @@ TEST_P(HierarchiesTest, ASubtreeGoesWholeAndOnlyItself)
     for (const char* name : {"Vitamine", "Vitamina C", "Efervescente", "Cu zinc"}) {
         pv::test::ClickItem(t, parent.isEmpty() ? t->topLevelItem(0) : find(t, parent));
         pv::test::TypeInto(f->edCategorie, QString::fromLatin1(name));
-        f->Adauga();
+        QTest::mouseClick(f->btnAdauga, Qt::LeftButton);
         parent = QString::fromLatin1(name);
     }
     // A sibling of "Vitamina C" hangs under "Vitamine".
     pv::test::ClickItem(t, find(t, QStringLiteral("Vitamina C")));
     pv::test::Tick(f->chkAdaugaCopil, false);
     pv::test::TypeInto(f->edCategorie, QStringLiteral("Vitamina D"));
-    f->Adauga();
+    QTest::mouseClick(f->btnAdauga, Qt::LeftButton);
     EXPECT_EQ(find(t, QStringLiteral("Vitamina D"))->parent()->text(0), QStringLiteral("Vitamine"));
-    bo->Save();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     const int vitamine = count(QStringLiteral("select IdCategorieProduse from _CategorieProduse where Nume = 'Vitamine'"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from _CategorieProduse C join _CategorieProduse P "
                                    "on P.IdCategorieProduse = C.IdParinte where P.Nume = 'Vitamina C' and C.Nume = 'Efervescente'")),
@@ -78,8 +79,8 @@ TEST_P(HierarchiesTest, ASubtreeGoesWholeAndOnlyItself)
                                                "and IdIerarhieProduse = 1").arg(product));
 
     pv::test::ClickItem(t, find(t, QStringLiteral("Vitamine")));
-    f->Sterge();
-    bo->Save();
+    QTest::mouseClick(f->btnSterge, Qt::LeftButton);
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from _CategorieProduse where Nume like 'Vitamin%' or Nume in "
                                    "('Efervescente', 'Cu zinc')")),
               0);
@@ -92,16 +93,17 @@ TEST_P(HierarchiesTest, ASubtreeGoesWholeAndOnlyItself)
     // Renaming needs a name.
     pv::test::ClickItem(t, find(t, QStringLiteral("Analgezice")));
     pv::test::TypeInto(f->edCategorie, QString());
-    EXPECT_THROW(f->Modifica(), EQivException);
+    // The refusal goes, as every error of a click, to the program's error box.
+    EXPECT_THROW(QTest::mouseClick(f->btnModifica, Qt::LeftButton), EQivException);
     pv::test::TypeInto(f->edCategorie, QStringLiteral("Analgezice si antipiretice"));
-    f->Modifica();
-    bo->Save();
+    QTest::mouseClick(f->btnModifica, Qt::LeftButton);
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from _CategorieProduse where Nume = 'Analgezice si antipiretice'")), 1);
 
     // The top node: the hierarchy and every category of it.
     pv::test::ClickItem(t, t->topLevelItem(0));
-    f->Sterge();
-    bo->Save();
+    QTest::mouseClick(f->btnSterge, Qt::LeftButton);
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from _IerarhieProduse where IdIerarhieProduse = 1")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _CategorieProduse where IdIerarhieProduse = 1")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdXCategXIer where IdIerarhieProduse = 1")), 0);
@@ -110,6 +112,8 @@ TEST_P(HierarchiesTest, ASubtreeGoesWholeAndOnlyItself)
 
 TEST_P(HierarchiesTest, AProductHoldsOneCategoryPerHierarchy)
 {
+    // The product card shows no category rows (they are kept by the object
+    // for the documents that read them): the rule is the object's, in code.
     TFBOProdus* bo = openScreen<TFFProdus>(QStringLiteral("acProdus"))->Produs();
     ASSERT_NE(bo, nullptr);
     const int id = count(QStringLiteral("select min(IdProdus) from _Produs"));

@@ -11,6 +11,7 @@
 #include "masterdata/attributes/BOParametriiAtribute.h"
 #include "masterdata/attributes/FParametriiAtribute.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTest>
@@ -21,6 +22,9 @@
 #include "masterdata/persons/FBanca.h"
 #include "masterdata/persons/FPersoana.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/format/FormatSettings.h"
+#include "framework/forms/FMaster.h"
+#include "framework/forms/FMasterDetail.h"
 #include "platform/widgets/DBGrid.h"
 #include "masterdata/routes/BORutaLivrare.h"
 #include "platform/db/Connection.h"
@@ -33,34 +37,78 @@ using namespace pv;
 
 namespace {
 
-class FinancePersonsTest : public pv::test::RestFixture {};
+class FinancePersonsTest : public pv::test::RestFixture {
+protected:
+    // The screen of `action` opened and shown.
+    template <class T>
+    T* shownScreen(const char* action)
+    {
+        auto* f = openScreen<T>(QString::fromLatin1(action));
+        EXPECT_NE(f, nullptr) << action;
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+    // "Salveaza" clicked: what the screen said.
+    static QString pressSave(QWidget* f)
+    {
+        pv::test::Said said;
+        pv::test::ClickAction(f, "acSalveaza");
+        return said.lines.join(QLatin1Char('\n'));
+    }
+    // Whether the screen offers "Adauga" for a line.
+    static bool offersAddLine(TFFMasterDetail* f)
+    {
+        f->ActionList1Update();
+        return f->acAddDetail()->isVisible() && f->acAddDetail()->isEnabled();
+    }
+};
 
 TEST_P(FinancePersonsTest, RatesArePositiveDatedAndReadByTheDictionary)
 {
-    auto* bo = screenBO<TFBOValuta>("acValuta");
+    auto* f = openScreen<TFFMasterDetail>(QStringLiteral("acValuta"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    auto* bo = qobject_cast<TFBOValuta*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
     ds::DataSet* d = bo->Detail();
+    const auto save = [&] {
+        pv::test::Said said;
+        pv::test::ClickAction(f, "acSalveaza");
+        return said.lines.join(QLatin1Char('\n'));
+    };
 
     // A short name without a long name is refused as a missing name is.
-    bo->AddMaster();
-    F(m, "Nume")->setValue(QStringLiteral("CHF"));
-    EXPECT_EQ(saveMessage(bo), QStringLiteral("Introduceti numele si numele lung al valutei!"));
-    F(m, "NumeLung")->setValue(QStringLiteral("Franc elvetian"));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    pv::test::Type(f, "edNume", QStringLiteral("CHF"));
+    EXPECT_EQ(save(), QStringLiteral("Introduceti numele si numele lung al valutei!"));
+    pv::test::Type(f, "edNumeLung", QStringLiteral("Franc elvetian"));
 
-    bo->AddDetail();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     EXPECT_EQ(F(d, "IdValuta")->value(), F(m, "IdValuta")->value());
+    wdg::DBGrid* rates = f->DBGrid2();
+    const int row = rates->currentIndex().row();
     // Zero or less is refused as it is typed, for both rates.
     for (const char* field : {"Curs", "CursReevaluare"})
-        for (double rate : {0.0, -1.5})
-            EXPECT_EQ(raised([&] { F(d, field)->setValue(rate); }), QStringLiteral("Introduceti un curs pozitiv!"))
-                << field << " " << rate;
-    F(d, "Curs")->setValue(5.1234);
-    F(d, "CursReevaluare")->setValue(5.2);
-    EXPECT_EQ(raised([&] { d->post(); }), QStringLiteral("Introduceti data cursului!"));
-    F(d, "Data")->setValue(QDateTime(QDate(2026, 3, 2), QTime()));
-    d->post();
-    EXPECT_EQ(saveMessage(bo), QString());
+        for (const char* rate : {"0", "-1.5"}) {
+            pv::test::Said said;
+            pv::test::TypeInCell(rates, row, field, QString::fromLatin1(rate));
+            EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti un curs pozitiv!")}) << field << " " << rate;
+            EXPECT_TRUE(F(d, field)->isNull()) << field << " " << rate;
+            // The refused text dropped with Escape.
+            for (QLineEdit* e : rates->viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible())
+                    QTest::keyClick(e, Qt::Key_Escape);
+        }
+    pv::test::TypeInCell(rates, row, "Curs", QStringLiteral("5.1234"));
+    pv::test::TypeInCell(rates, row, "CursReevaluare", QStringLiteral("5.2"));
+    EXPECT_EQ(save(), QStringLiteral("Introduceti data cursului!"));
+    pv::test::TypeInCell(rates, row, "Data", pv::formatDate(QDate(2026, 3, 2)));
+    EXPECT_EQ(save(), QString());
     EXPECT_EQ(rows(QStringLiteral("select V.Nume, cast(round(C.Curs * 10000) as integer), "
                                   "cast(round(C.CursReevaluare * 10000) as integer) from _CursValutar C "
                                   "join _Valuta V on V.IdValuta = C.IdValuta where V.Nume = 'CHF'")),
@@ -125,18 +173,38 @@ TEST_P(FinancePersonsTest, TheAccessLevelNeedsItsOwnRight)
 {
     addUser(50, QStringLiteral("Operator"));
     setRight(QStringLiteral("acPersoana"), pv::test::Right::Modify, 50);
-    startProgram(50);
-    auto* bo = screenBO<TFBOPersoana>("acPersoana");
-    ASSERT_NE(bo, nullptr);
-    ds::DataSet* m = bo->Master();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 101));
+    // The person 101 opened on its record page, as a user of `user` does.
+    TFFPersoana* f = nullptr;
+    const auto enter = [&](int user) {
+        startProgram(user);
+        f = openScreen<TFFPersoana>(QStringLiteral("acPersoana"));
+        ASSERT_NE(f, nullptr);
+        mainForm().show();
+        f->show();
+        ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdPersoana", 101));
+        ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+        ASSERT_TRUE(f->InRecordView);
+    };
+    const auto save = [&] {
+        pv::test::Said said;
+        pv::test::ClickAction(f, "acSalveaza");
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    ASSERT_NO_FATAL_FAILURE(enter(50));
+    ds::DataSet* m = f->Persoana()->Master();
 
     // Editing a person is allowed; raising the level is not.
-    m->edit();
-    F(m, "NumeFamilie")->setValue(QStringLiteral("Popa"));
+    pv::test::Type(f, "edtNumeFamilie", QStringLiteral("Popa"));
     EXPECT_EQ(F(m, "Nume")->asString(), QStringLiteral("Popa Andrei"));
-    EXPECT_FALSE(raised([&] { F(m, "NivAccesConta")->setValue(9); }).isEmpty());
-    EXPECT_EQ(saveMessage(bo), QString());
+    {
+        pv::test::Said said;
+        pv::test::Type(f, "edtNivAccesConta", QStringLiteral("9"));
+        EXPECT_FALSE(said.lines.isEmpty());
+        EXPECT_EQ(F(m, "NivAccesConta")->asInteger(), 0);
+        // The refused number dropped with Escape.
+        QTest::keyClick(pv::test::Control<QLineEdit>(f, "edtNivAccesConta"), Qt::Key_Escape);
+    }
+    EXPECT_EQ(save(), QString());
     EXPECT_EQ(scalar(QStringLiteral("select NivAccesConta from _Persoana where IdPersoana = 101")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = 101")).toString(),
         QStringLiteral("Popa Andrei"));
@@ -147,36 +215,43 @@ TEST_P(FinancePersonsTest, TheAccessLevelNeedsItsOwnRight)
                         "select 1050, IdActiune, (select min(IdDrept) from _Drept where Rang = 1) from _Actiune "
                         "where DelphiTag = %1")
              .arg(TFBOPersoana::AccessLevelRight));
-    startProgram(50);
-    bo = screenBO<TFBOPersoana>("acPersoana");
-    ASSERT_NE(bo, nullptr);
-    m = bo->Master();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 101));
-    m->edit();
-    F(m, "NivAccesConta")->setValue(3);
-    EXPECT_EQ(saveMessage(bo), QString());
+    ASSERT_NO_FATAL_FAILURE(enter(50));
+    pv::test::Type(f, "edtNivAccesConta", QStringLiteral("3"));
+    EXPECT_EQ(save(), QString());
     EXPECT_EQ(scalar(QStringLiteral("select NivAccesConta from _Persoana where IdPersoana = 101")).toInt(), 3);
 }
 
 TEST_P(FinancePersonsTest, ANewPersonNeedsANameAndKeepsItsBankAccounts)
 {
-    auto* bo = screenBO<TFBOPersoana>("acPersoana");
-    ASSERT_NE(bo, nullptr);
+    // An account of the company's own for the person's salary.
+    exec(QStringLiteral("insert into _Banca (IdBanca, Nume, IsActiv) values (9901, 'Banca Proprie', 1)"));
+    exec(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
+                        "(99001, (select cast(Valoare as integer) from _Initializari where Nume = 'HostIdFirma'), "
+                        "9901, null, 'RO49AAAA1B31007593840000')"));
+    auto* f = openScreen<TFFPersoana>(QStringLiteral("acPersoana"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    TFBOPersoana* bo = f->Persoana();
     ds::DataSet* m = bo->Master();
-    bo->AddMaster();
+    const auto save = [&] {
+        pv::test::Said said;
+        pv::test::ClickAction(f, "acSalveaza");
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    ASSERT_TRUE(f->InRecordView);
     EXPECT_EQ(F(m, "IsActiv")->asInteger(), 1);
     EXPECT_EQ(F(m, "NivAccesConta")->asInteger(), 0);
-    EXPECT_EQ(saveMessage(bo), QStringLiteral("Introduceti numele persoanei!"));
-    F(m, "NumeFamilie")->setValue(QStringLiteral("Pop"));
-    auto* iban = bo->Component<ds::DataSet>(QStringLiteral("IBAN"));
-    ASSERT_NE(iban, nullptr);
-    m->post();
-    if (!iban->isActive())
-        bo->MasterAfterScroll(m);
-    iban->append();
-    F(iban, "IBAN")->setValue(QStringLiteral("RO49AAAA1B31007593840000"));
-    iban->post();
-    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(save(), QStringLiteral("Introduceti numele persoanei!"));
+    pv::test::Type(f, "edtNumeFamilie", QStringLiteral("Pop"));
+    // The account chosen in a new row of the accounts' grid.
+    wdg::DBGrid* accounts = f->DBGridIBAN;
+    accounts->setFocus();
+    QTest::keyClick(accounts, Qt::Key_Insert);
+    ASSERT_TRUE(pv::test::PickInCell(accounts, accounts->currentIndex().row(), "NrCont",
+                                     QStringLiteral("RO49AAAA1B31007593840000")));
+    EXPECT_EQ(save(), QString());
     EXPECT_EQ(rows(QStringLiteral(
                   "select P.Nume, X.IBAN from _PersoanaEx X join _Persoana P on P.IdPersoana = X.IdPersoana")),
         QStringList{QStringLiteral("Pop |RO49AAAA1B31007593840000")});
@@ -184,18 +259,51 @@ TEST_P(FinancePersonsTest, ANewPersonNeedsANameAndKeepsItsBankAccounts)
 
 TEST_P(FinancePersonsTest, OnePersonOpensByIdAndTakesACostCentre)
 {
-    exec(QStringLiteral("insert into _C_CentruCost (IdCentruCost, Name, IsActiv) values (901, 'Vanzari Arad', 1)"));
-    auto* bo = screenBO<TFBOPersoana>("acPersoana");
-    ASSERT_NE(bo, nullptr);
-    bo->OpenDocument(7, 103);
+    // A centre beside the demo's "Vopsitorie", of its type and in each
+    // version of the tree it is in.
+    exec(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv) select 901, "
+                        "IdTipCentruCost, 'Vanzari Arad', 1 from _C_CentruCost where IdCentruCost = 9103"));
+    exec(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, Name, Cod, IdP, "
+                        "IsActiv) select (select max(IdCentruCostIstoric) from _C_CentruCostIstoric) + H.IdCentruCostIstoric, "
+                        "901, H.IdVersiune, 'Vanzari Arad', 'VA', H.IdP, 1 from _C_CentruCostIstoric H "
+                        "where H.IdCentruCost = 9103"));
+    auto* f = shownScreen<TFFPersoana>("acPersoana");
+    ASSERT_NE(f, nullptr);
+    TFBOPersoana* bo = f->Persoana();
     ds::DataSet* m = bo->Master();
+    // The person opened by its id, as the employee file opens it.
+    f->OpenDocument(7, 103);
     ASSERT_EQ(m->recordCount(), 1);
     EXPECT_EQ(F(m, "Nume")->asString(), QStringLiteral("Dumitru Vasile"));
-    bo->SetCostCentre(901, QStringLiteral("Vanzari Arad"));
-    EXPECT_EQ(saveMessage(bo), QString());
-    EXPECT_EQ(scalar(QStringLiteral("select IdCentruCost from _Persoana where IdPersoana = 103")).toInt(), 901);
-    bo->OpenDocument(0, 103);
+    EXPECT_TRUE(f->InRecordView);
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail")); // back to the list
+    ASSERT_TRUE(pv::test::ClickAction(f, "acReciteste"));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdPersoana", 103));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+    // "..." beside the cost centre: the centre's name typed in the picker.
+    bool picked = false;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+            if (!name)
+                return int(QDialog::Rejected);
+            picked = true;
+            d.show();
+            pv::test::TypeInto(name, QStringLiteral("Vanzari Arad"));
+            pv::test::Click(&d, "btnAdauga");
+            return d.result();
+        });
+        QTest::mouseClick(f->btnCentruCost, Qt::LeftButton);
+    }
+    EXPECT_TRUE(picked);
     EXPECT_EQ(F(m, "CentruCost")->asString(), QStringLiteral("Vanzari Arad"));
+    EXPECT_EQ(pressSave(f), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select IdCentruCost from _Persoana where IdPersoana = 103")).toInt(), 901);
+    if (f->InRecordView)
+        pv::test::ClickAction(f, "acMasterDetail");
+    f->OpenDocument(0, 103);
+    EXPECT_EQ(F(m, "CentruCost")->asString(), QStringLiteral("Vanzari Arad"));
+    EXPECT_EQ(pv::test::Control<QLineEdit>(f, "edtCentruCost")->text(), QStringLiteral("Vanzari Arad"));
 }
 
 TEST_P(FinancePersonsTest, CountyAndTownFiltersStayOnTheBanksOwnLists)
@@ -238,67 +346,72 @@ TEST_P(FinancePersonsTest, CountyAndTownFiltersStayOnTheBanksOwnLists)
 
 TEST_P(FinancePersonsTest, AFinancialExplanationWithoutTypesStaysListed)
 {
-    auto* bo = screenBO<TFBOMasterDetail>("acExplicatiiDocumenteFinanciare");
-    ASSERT_NE(bo, nullptr);
-    ds::DataSet* m = bo->Master();
-    if (!m->isActive())
-        m->open();
+    auto* f = shownScreen<TFFMasterDetail>("acExplicatiiDocumenteFinanciare");
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->BOMD()->Master();
     const int before = m->recordCount();
     EXPECT_GE(before, 4); // the demo's
-    bo->AddMaster();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     EXPECT_EQ(F(m, "IsActiv")->asInteger(), 1);
-    F(m, "Denumire")->setValue(QStringLiteral("   "));
-    EXPECT_EQ(saveMessage(bo), QStringLiteral("Introduceti denumirea!"));
-    F(m, "Denumire")->setValue(QStringLiteral("Comision bancar"));
-    EXPECT_EQ(saveMessage(bo), QString()); // no code, no types
-    bo->GoToMaster();
-    bo->RefreshData();
+    pv::test::Type(f, "edDenumire", QStringLiteral("   "));
+    EXPECT_EQ(pressSave(f), QStringLiteral("Introduceti denumirea!"));
+    pv::test::Type(f, "edDenumire", QStringLiteral("Comision bancar"));
+    EXPECT_EQ(pressSave(f), QString()); // no code, no types
+    if (f->InDetailView)
+        pv::test::ClickAction(f, "acMasterDetail");
+    pv::test::ClickAction(f, "acReciteste");
     EXPECT_EQ(m->recordCount(), before + 1);
-    EXPECT_TRUE(m->locate(QStringLiteral("Denumire"), QStringLiteral("Comision bancar")));
+    EXPECT_GE(pv::test::ShownRowOf(f->DBGrid1(), "Denumire", QStringLiteral("Comision bancar")), 0);
 
     // The general list has it too; a line needs its type.
-    auto* all = made<TFBOMasterDetail>("TFBOExplicatie");
+    auto* all = shownScreen<TFFMasterDetail>("acExplicatie");
     ASSERT_NE(all, nullptr);
-    ASSERT_TRUE(all->Master()->locate(QStringLiteral("Denumire"), QStringLiteral("Comision bancar")));
-    all->AddDetail();
-    EXPECT_EQ(raised([&] { all->Detail()->post(); }), QStringLiteral("Introduceti tipul de tranzactie!"));
-    all->Detail()->cancel();
+    ASSERT_TRUE(pv::test::ClickRow(all->DBGrid1(), "Denumire", QStringLiteral("Comision bancar")));
+    ASSERT_TRUE(pv::test::ClickAction(all, "acMasterDetail"));
+    ASSERT_TRUE(pv::test::ClickAction(all, "acAddDetail"));
+    EXPECT_EQ(pressSave(all), QStringLiteral("Introduceti tipul de tranzactie!"));
+    // Esc in the lines takes the row back.
+    all->DBGrid2()->setFocus();
+    QTest::keyClick(all->DBGrid2(), Qt::Key_Escape);
+    EXPECT_EQ(all->BOMD()->Detail()->state(), ds::DataSetState::Browse);
 }
 
 TEST_P(FinancePersonsTest, LinesNeedTheRightAndTheListsInstallation)
 {
+    // The first explanation opened from the list by `user`: whether its
+    // lines offer "Adauga".
+    const auto offered = [&](int user) {
+        startProgram(user);
+        auto* f = shownScreen<TFFMasterDetail>("acExplicatiiDocumenteFinanciare");
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return false;
+        const QVariant first = f->BOMD()->Master()->value(0, F(f->BOMD()->Master(), "IdExplicatie"));
+        EXPECT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdExplicatie", first));
+        EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+        const bool add = offersAddLine(f);
+        stopProgram();
+        return add;
+    };
     addUser(51, QStringLiteral("Cititor"));
     setRight(QStringLiteral("acExplicatiiDocumenteFinanciare"), pv::test::Right::View, 51);
-    startProgram(51);
-    auto* bo = screenBO<TFBOMasterDetail>("acExplicatiiDocumenteFinanciare");
-    ASSERT_NE(bo, nullptr);
-    bo->Master()->open();
-    EXPECT_FALSE(bo->CanInsertDetail());
-    stopProgram();
+    EXPECT_FALSE(offered(51));
 
     setHeadOffice(pv::test::HeadOffice::No);
-    startProgram();
-    bo = screenBO<TFBOMasterDetail>("acExplicatiiDocumenteFinanciare");
-    ASSERT_NE(bo, nullptr);
-    bo->Master()->open();
-    EXPECT_FALSE(bo->CanInsertDetail());
-    stopProgram();
+    EXPECT_FALSE(offered(1));
 
     setHeadOffice(pv::test::HeadOffice::Yes);
-    startProgram();
-    bo = screenBO<TFBOMasterDetail>("acExplicatiiDocumenteFinanciare");
-    ASSERT_NE(bo, nullptr);
-    bo->Master()->open();
-    EXPECT_TRUE(bo->CanInsertDetail());
+    EXPECT_TRUE(offered(1));
 }
 
 // Lookup definitions are checked against the catalogue before they are
 // stored: nothing an administrator types reaches a statement unchecked.
 TEST_P(FinancePersonsTest, AttributeLookupsAreCheckedWhereStored)
 {
-    auto* bo = screenBO<TFBOParametriiAtribute>("acParametriiAtribute");
-    ASSERT_NE(bo, nullptr);
-    ds::DataSet* m = bo->Master();
+    auto* f = shownScreen<TFFParametriiAtribute>("acParametriiAtribute");
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->BOParam()->Master();
+    const auto type = [&](const char* editor, const char* text) { pv::test::Type(f, editor, QString::fromUtf8(text)); };
     struct Case {
         const char* table;
         const char* key;
@@ -324,37 +437,42 @@ TEST_P(FinancePersonsTest, AttributeLookupsAreCheckedWhereStored)
     };
     int stored = 0;
     for (const Case& c : cases) {
-        bo->AddMaster();
+        if (f->InRecordView)
+            pv::test::ClickAction(f, "acMasterDetail"); // back to the list
+        ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
         EXPECT_EQ(F(m, "IsDateTime")->asInteger(), 0);
         EXPECT_EQ(F(m, "IsTree")->asInteger(), 0);
-        F(m, "Name")->setValue(QStringLiteral("Parametru %1").arg(stored + 1));
-        F(m, "LookupTable")->setValue(QString::fromUtf8(c.table));
-        F(m, "KeyField")->setValue(QString::fromUtf8(c.key));
-        F(m, "LookupField")->setValue(QString::fromUtf8(c.shown));
-        F(m, "OrderField")->setValue(QString::fromUtf8(c.order));
-        F(m, "WhereClause")->setValue(QString::fromUtf8(c.where));
-        const QString message = saveMessage(bo);
+        pv::test::Type(f, "edtName", QStringLiteral("Parametru %1").arg(stored + 1));
+        type("edtLookupTable", c.table);
+        type("edtKeyField", c.key);
+        type("edtLookupField", c.shown);
+        type("edtOrderField", c.order);
+        type("edtWhereClause", c.where);
+        const QString message = pressSave(f);
         EXPECT_EQ(message.isEmpty(), c.accepted)
             << c.table << " " << c.shown << " " << c.order << " " << c.where << ": " << message.toStdString();
         if (message.isEmpty())
             ++stored;
         else
-            bo->CancelChangesWithoutQuestion();
+            pv::test::ClickAction(f, "acAnuleaza");
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from _AttributeParam")), stored);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Judet")), 42);
 
     // A tree needs its key and parent columns.
-    bo->AddMaster();
-    F(m, "Name")->setValue(QStringLiteral("Arbore"));
-    F(m, "LookupTable")->setValue(QStringLiteral("_CategoriiLucrariFB"));
-    F(m, "KeyField")->setValue(QStringLiteral("IdCategoriiLucrariFB"));
-    F(m, "LookupField")->setValue(QStringLiteral("Nume"));
-    F(m, "IsTree")->setValue(1);
-    EXPECT_FALSE(saveMessage(bo).isEmpty());
-    F(m, "TreeKey")->setValue(QStringLiteral("IdCategoriiLucrariFB"));
-    F(m, "ParentId")->setValue(QStringLiteral("IdParinte"));
-    EXPECT_EQ(saveMessage(bo), QString());
+    if (f->InRecordView)
+        pv::test::ClickAction(f, "acMasterDetail");
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    type("edtName", "Arbore");
+    type("edtLookupTable", "_CategoriiLucrariFB");
+    type("edtKeyField", "IdCategoriiLucrariFB");
+    type("edtLookupField", "Nume");
+    ASSERT_TRUE(pv::test::Tick(pv::test::Control<QAbstractButton>(f, "chkIsTree")));
+    EXPECT_EQ(F(m, "IsTree")->asInteger(), 1);
+    EXPECT_FALSE(pressSave(f).isEmpty());
+    type("edtTreeKey", "IdCategoriiLucrariFB");
+    type("edtParentId", "IdParinte");
+    EXPECT_EQ(pressSave(f), QString());
 }
 
 // What the parameter screen stores is what every list of values runs: a
@@ -392,7 +510,9 @@ TEST_P(FinancePersonsTest, TheScreenStoresWhatTheListsRunAndNothingElse)
     int n = 0;
     for (const Case& c : cases) {
         const QString name = QStringLiteral("Lista %1").arg(++n);
-        f->acNewMaster()->trigger();
+        if (f->InRecordView)
+            pv::test::ClickAction(f, "acMasterDetail"); // back to the list
+        ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
         type("edtName", name);
         type("edtLookupTable", QStringLiteral("_Judet"));
         type("edtKeyField", QStringLiteral("IdJudet"));
@@ -415,7 +535,7 @@ TEST_P(FinancePersonsTest, TheScreenStoresWhatTheListsRunAndNothingElse)
         }
         EXPECT_EQ(builds, stored) << c.where << " / " << c.order;
         if (!stored)
-            f->BOParam()->CancelChangesWithoutQuestion();
+            pv::test::ClickAction(f, "acAnuleaza");
     }
 
     // Shown through the builder: a stored list binds its values; an older
@@ -437,46 +557,59 @@ TEST_P(FinancePersonsTest, TheScreenStoresWhatTheListsRunAndNothingElse)
 
 TEST_P(FinancePersonsTest, TheCatalogueListsFillOnRequestAndKeepTheUnderscore)
 {
-    auto* f = openScreen<TFFParametriiAtribute>(QStringLiteral("acParametriiAtribute"));
+    auto* f = shownScreen<TFFParametriiAtribute>("acParametriiAtribute");
     ASSERT_NE(f, nullptr);
     TFBOParametriiAtribute* bo = f->BOParam();
     ASSERT_NE(bo, nullptr);
+    // A click on the list's item, as a user picks it.
+    const auto clickItem = [](QListWidget* list, QListWidgetItem* item) {
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        return list->currentItem() == item;
+    };
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     EXPECT_EQ(f->lstTabele->count(), 0);
-    f->RereadColumns(); // no table named yet: no columns
+    ASSERT_TRUE(pv::test::Click(f, "btnRecitesteColoane")); // no table named yet: no columns
     EXPECT_EQ(f->lstColoane->count(), 0);
-    f->RereadTables();
+    ASSERT_TRUE(pv::test::Click(f, "btnRecitesteTabele"));
     const auto found = f->lstTabele->findItems(QStringLiteral("judet"), Qt::MatchFixedString);
     ASSERT_EQ(found.size(), 1); // shown without its underscore
-    f->lstTabele->setCurrentItem(found[0]);
-    bo->AddMaster();
-    f->CopyTable();
+    ASSERT_TRUE(clickItem(f->lstTabele, found[0]));
+    ASSERT_TRUE(pv::test::Click(f, "btnTabel"));
     EXPECT_EQ(F(bo->Master(), "LookupTable")->asString().toLower(), QStringLiteral("_judet"));
-    f->RereadColumns();
+    ASSERT_TRUE(pv::test::Click(f, "btnRecitesteColoane"));
     const auto column = f->lstColoane->findItems(QStringLiteral("idtara"), Qt::MatchFixedString);
     ASSERT_EQ(column.size(), 1);
-    f->lstColoane->setCurrentItem(column[0]);
-    f->CopyColumn(QStringLiteral("KeyField"));
+    ASSERT_TRUE(clickItem(f->lstColoane, column[0]));
+    ASSERT_TRUE(pv::test::Click(f, "btnKeyField"));
     EXPECT_EQ(F(bo->Master(), "KeyField")->asString().toLower(), QStringLiteral("idtara"));
-    bo->CancelChangesWithoutQuestion();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acAnuleaza"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _AttributeParam")), 0);
 }
 
 TEST_P(FinancePersonsTest, TheThreeAttributeDictionariesShareOneSequence)
 {
+    setHeadOffice(pv::test::HeadOffice::Yes);
     startProgram();
     QList<int> ids;
-    for (const char* kind : {"TFBOAtributeProdus", "TFBOAtributePartener", "TFBOAtributePunctLucru"}) {
-        auto* bo = made<TFBONomenclator>(kind);
-        ASSERT_NE(bo, nullptr);
-        bo->AddMaster();
-        EXPECT_EQ(saveMessage(bo), QStringLiteral("Introduceti denumirea atributului!"));
-        F(bo->Master(), "Nume")->setValue(QString::fromLatin1(kind));
-        EXPECT_EQ(saveMessage(bo), QString());
-        ids << F(bo->Master(), "IdElemDic")->asInteger();
+    for (const char* action : {"acAtributeProdus", "acAtributePartener", "acAtributePunctLucru"}) {
+        SCOPED_TRACE(action);
+        auto* f = shownScreen<TFFMaster>(action);
+        ASSERT_NE(f, nullptr);
+        wdg::DBGrid* grid = f->DBGrid1();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        const int row = grid->currentIndex().row();
+        EXPECT_EQ(pressSave(f), QStringLiteral("Introduceti denumirea atributului!"));
+        pv::test::TypeInCell(grid, row, "Nume", QString::fromLatin1(action));
+        EXPECT_EQ(pressSave(f), QString());
+        ids << count(QStringLiteral("select IdElemDic from _ElemDictionar where Nume = '%1'").arg(QLatin1String(action)));
+        f->close();
     }
     EXPECT_LT(ids[0], ids[1]);
     EXPECT_LT(ids[1], ids[2]);
     EXPECT_EQ(
-        rows(QStringLiteral("select IdDic from _ElemDictionar where Nume like 'TFBOAtribute%' order by IdElemDic")),
+        rows(QStringLiteral("select IdDic from _ElemDictionar where Nume like 'acAtribute%' order by IdElemDic")),
         (QStringList{QStringLiteral("-612"), QStringLiteral("-611"), QStringLiteral("-613")}));
 }
 
@@ -570,47 +703,54 @@ TEST_P(FinancePersonsTest, ProductTypeAccountsChangeOnlyThroughTheirOperations)
 // drop down.
 TEST_P(FinancePersonsTest, TheBankCardNarrowsCountiesAndTownsAsTheyDropDown)
 {
-    auto* f = openScreen<TFFBanca>(QStringLiteral("acBanca"));
+    auto* f = shownScreen<TFFBanca>("acBanca");
     ASSERT_NE(f, nullptr);
     TFBOBanca* bo = f->Banca();
     ASSERT_NE(bo, nullptr);
     for (const char* name : {"edtNume", "edtAdresa", "edtSector", "edtTelefon", "edtFax", "edtEmail", "edtWebPage",
                              "edtPersoana", "edtCodExport", "chkActiv"})
         EXPECT_NE(f->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
-    f->acNewMasterExecute();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ASSERT_TRUE(f->InRecordView);
     ds::DataSet* m = bo->Master();
     auto* counties = bo->Component<ds::DataSet>(QStringLiteral("qJudet"));
     auto* towns = bo->Component<ds::DataSet>(QStringLiteral("qOras"));
+    const auto name = [&](const char* table, const char* key, int id) {
+        return scalar(QStringLiteral("select Nume from %1 where %2 = %3").arg(QLatin1String(table), QLatin1String(key)).arg(id))
+            .toString();
+    };
     // What a click on the box's arrow does.
     auto dropDown = [](QComboBox* box) {
         box->showPopup();
         box->hidePopup();
     };
-    F(m, "IdTara")->setValue(1); // a country without counties
+    ASSERT_TRUE(pv::test::Pick(f, "cbTara", name("_Tara", "IdTara", 1))); // a country without counties
     dropDown(f->cbJudet);
     EXPECT_EQ(counties->recordCount(), 0);
     EXPECT_EQ(f->cbJudet->count(), 0);
-    F(m, "IdTara")->setValue(2);
+    ASSERT_TRUE(pv::test::Pick(f, "cbTara", name("_Tara", "IdTara", 2)));
     dropDown(f->cbJudet);
     EXPECT_EQ(counties->recordCount(), count(QStringLiteral("select count(*) from _Judet where IdTara = 2")));
     EXPECT_EQ(f->cbJudet->count(), counties->recordCount());
-    F(m, "IdJudet")->setValue(14);
+    ASSERT_TRUE(pv::test::Pick(f, "cbJudet", name("_Judet", "IdJudet", 14)));
+    EXPECT_EQ(F(m, "IdJudet")->asInteger(), 14);
     dropDown(f->cbOras);
     EXPECT_EQ(towns->recordCount(), count(QStringLiteral("select count(*) from _Oras where IdJudet = 14")));
     // Narrowed to one county, the boxes' lists still leave every bank its
     // county's and town's name.
     EXPECT_EQ(F(m, "Oras")->asString(), QString()); // none chosen yet
-    F(m, "IdOras")->setValue(towns->fieldByName(QStringLiteral("IdOras"))->value());
+    ASSERT_TRUE(pv::test::Pick(f, "cbOras", towns->value(0, F(towns, "Nume")).toString()));
     EXPECT_FALSE(F(m, "Oras")->asString().isEmpty());
-    F(m, "Nume")->setValue(QStringLiteral("Banca Test"));
-    f->acSalveazaExecute();
+    pv::test::Type(f, "edtNume", QStringLiteral("Banca Test"));
+    EXPECT_EQ(pressSave(f), QString());
+    // Another bank's address moved by another session; the list read again.
     exec(QStringLiteral("update _Adresa set IdJudet = 15, IdOras = (select min(IdOras) from _Oras where IdJudet = 15) "
                         "where IdAdresa = (select min(IdAdresa) from _Banca where Nume <> 'Banca Test')"));
-    m->close();
-    m->open();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdJudet"), 15));
-    EXPECT_EQ(F(m, "Judet")->asString(), scalar(QStringLiteral("select Nume from _Judet where IdJudet = 15")).toString());
+    if (f->InRecordView)
+        pv::test::ClickAction(f, "acMasterDetail");
+    ASSERT_TRUE(pv::test::ClickAction(f, "acReciteste"));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdJudet", 15));
+    EXPECT_EQ(F(m, "Judet")->asString(), name("_Judet", "IdJudet", 15));
     EXPECT_FALSE(F(m, "Oras")->asString().isEmpty());
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Banca B join _Adresa A on A.IdAdresa = B.IdAdresa "
                                    "where B.Nume = 'Banca Test' and A.IdJudet = 14")),
@@ -677,8 +817,8 @@ TEST_P(FinancePersonsTest, APersonsBankAccountsAreTheCompanysOwnAccounts)
     auto* f = openScreen<TFFPersoana>(QStringLiteral("acPersoana"));
     ASSERT_NE(f, nullptr);
     TFBOPersoana* bo = f->Persoana();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdPersoana"), 101));
-    f->acMasterDetailExecute();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdPersoana", 101));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     auto* iban = bo->Component<ds::DataSet>(QStringLiteral("IBAN"));
     ASSERT_EQ(iban->recordCount(), 2);
     ASSERT_TRUE(iban->locate(QStringLiteral("IBAN"), QStringLiteral("RO49AAAA1B31007593840000")));
@@ -706,8 +846,8 @@ TEST_P(FinancePersonsTest, APersonShowsWithoutTheLinksTable)
     auto* f = openScreen<TFFPersoana>(QStringLiteral("acPersoana"));
     ASSERT_NE(f, nullptr);
     ds::DataSet* m = f->Persoana()->Master();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 101));
-    f->acMasterDetailExecute();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdPersoana", 101));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     EXPECT_TRUE(f->InRecordView);
     EXPECT_EQ(F(m, "IdPersoana")->asInteger(), 101);
     EXPECT_FALSE(f->Persoana()->Component<ds::DataSet>(QStringLiteral("linkPerson"))->isActive());
@@ -781,19 +921,19 @@ TEST_P(FinancePersonsTest, ThePersonsCostCentresAreThoseOfTheVersionValidToday)
 // keeps it.
 TEST_P(FinancePersonsTest, AnAttributeParameterIsEditedOnItsRecordPage)
 {
-    auto* f = openScreen<TFFParametriiAtribute>(QStringLiteral("acParametriiAtribute"));
+    auto* f = shownScreen<TFFParametriiAtribute>("acParametriiAtribute");
     ASSERT_NE(f, nullptr);
     for (const char* name : {"edtName", "chkIsDateTime", "chkIsTree", "edtLookupTable", "edtLookupField", "edtKeyField",
                              "edtTreeKey", "edtParentId", "edtWhereClause", "edtOrderField", "edtWidth", "btnTabel",
                              "btnKeyField", "btnRecitesteTabele", "btnRecitesteColoane"})
         EXPECT_NE(f->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_TRUE(f->pnlDetaliuMaster()->isAncestorOf(f->lstTabele));
-    f->acNewMasterExecute();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ASSERT_TRUE(f->InRecordView);
     ds::DataSet* m = f->BOParam()->Master();
     EXPECT_EQ(m->state(), ds::DataSetState::Insert);
-    F(m, "Name")->setValue(QStringLiteral("Renuntat"));
-    f->acAnuleazaExecute();
+    pv::test::Type(f, "edtName", QStringLiteral("Renuntat"));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acAnuleaza"));
     EXPECT_TRUE(f->InRecordView);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _AttributeParam where Name = 'Renuntat'")), 0);
 }
