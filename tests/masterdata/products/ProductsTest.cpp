@@ -304,8 +304,12 @@ TEST_P(ProductsTest, SettingsGridsStoreOnlyTheRowsWithAValue)
 // of products, in place, and before their product row was written.
 TEST_P(ProductsTest, TheListShowsTheAccountsAsStoredAfterEveryKindOfChange)
 {
+    setHeadOffice(pv::test::HeadOffice::Yes);
+    startProgram();
     auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
     ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
     TFBOProdus* bo = f->Produs();
     db::Connection& con = programConnection();
     const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
@@ -313,16 +317,32 @@ TEST_P(ProductsTest, TheListShowsTheAccountsAsStoredAfterEveryKindOfChange)
                                            "(select IdProdus from _ProdusContare where IdTipContare = -50002)"));
     ASSERT_NE(id, other);
     ds::DataSet* list = bo->Master();
-    ASSERT_TRUE(list->locate(QStringLiteral("IdProdus"), id));
-    f->acMasterDetail()->trigger();
-    ds::DataSet* acc = bo->ProdusContare();
-    ASSERT_TRUE(acc->locate(QStringLiteral("IdElemDic"), -50000));
-    bo->SetPostingAccount(QStringLiteral("607"), QStringLiteral("Cheltuieli privind marfurile"), 607);
-    ASSERT_TRUE(acc->locate(QStringLiteral("IdElemDic"), -50001));
-    bo->ClearPostingAccount();
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdProdus", id));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+    // The expense account chosen in the picker its cell opens (Enter on
+    // it); the stock account cleared with Delete.
+    wdg::DBGrid* accounts = f->grdContare;
+    ASSERT_TRUE(pv::test::ClickRow(accounts, "IdElemDic", -50000));
+    {
+        bool picked = false;
+        ScopedModalHook hook([&](QDialog& dlg) {
+            auto* picker = qobject_cast<TFFAlegereCont*>(&dlg);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picked = true;
+            picker->show();
+            pv::test::TypeInto(picker->Edit1, QStringLiteral("607"));
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return picker->result();
+        });
+        ASSERT_TRUE(pv::test::DoubleClickCell(accounts, accounts->currentIndex().row(), 1));
+        EXPECT_TRUE(picked);
+    }
+    ASSERT_TRUE(pv::test::ClickRow(accounts, "IdElemDic", -50001));
+    QTest::keyClick(accounts, Qt::Key_Delete);
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_FALSE(bo->HasChanges());
-    f->acMasterDetail()->trigger(); // back to the list
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail")); // back to the list
 
     con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv) values (90001, 'Sursa', 1, 1)"));
     con.execute(QStringLiteral("insert into _ProdusContare (IdProdus, IdTipContare, Cont) values "
@@ -347,7 +367,7 @@ TEST_P(ProductsTest, TheListShowsTheAccountsAsStoredAfterEveryKindOfChange)
             r.section(QLatin1Char('|'), 2);
     const char* const columns[] = {"Contare|Cheltuiala", "Contare|Stoc", "Contare|Venit", "Contare|Amortizare",
                                    "Contare|Leasing", "Contare|Chelt. Avans", "Contare|Furnizor", "Contare|Client"};
-    f->acReciteste()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acReciteste"));
     QStringList wrong;
     for (list->first(); !list->eof(); list->next()) {
         const int product = F(list, "IdProdus")->asInteger();
