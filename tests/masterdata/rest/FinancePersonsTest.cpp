@@ -24,6 +24,7 @@
 #include "platform/widgets/DBEditors.h"
 #include "platform/format/FormatSettings.h"
 #include "framework/forms/FMaster.h"
+#include "ledger/accounts/AccountPicker.h"
 #include "framework/forms/FMasterDetail.h"
 #include "platform/widgets/DBGrid.h"
 #include "masterdata/routes/BORutaLivrare.h"
@@ -308,7 +309,9 @@ TEST_P(FinancePersonsTest, OnePersonOpensByIdAndTakesACostCentre)
 
 TEST_P(FinancePersonsTest, CountyAndTownFiltersStayOnTheBanksOwnLists)
 {
-    auto* bo = screenBO<TFBOBanca>("acBanca");
+    auto* f = shownScreen<TFFBanca>("acBanca");
+    ASSERT_NE(f, nullptr);
+    TFBOBanca* bo = f->Banca();
     ASSERT_NE(bo, nullptr);
     auto* shared = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Judet")));
     ASSERT_NE(shared, nullptr);
@@ -316,29 +319,40 @@ TEST_P(FinancePersonsTest, CountyAndTownFiltersStayOnTheBanksOwnLists)
         shared->open();
     const int all = shared->recordCount();
     ASSERT_GT(all, 40);
+    const auto name = [&](const char* table, const char* key, int id) {
+        return scalar(QStringLiteral("select Nume from %1 where %2 = %3").arg(QLatin1String(table), QLatin1String(key)).arg(id))
+            .toString();
+    };
+    // What a click on the box's arrow does.
+    auto dropDown = [](QComboBox* box) {
+        box->showPopup();
+        box->hidePopup();
+    };
 
     ds::DataSet* m = bo->Master();
-    bo->AddMaster();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     EXPECT_EQ(F(m, "IsActiv")->asInteger(), 1);
     EXPECT_FALSE(F(m, "IdAdresa")->isNull());
-    bo->FilterCounties(); // no country: no county
+    dropDown(f->cbJudet); // no country: no county
     auto* own = bo->Component<ds::DataSet>(QStringLiteral("qJudet"));
     EXPECT_EQ(own->recordCount(), 0);
     EXPECT_EQ(shared->recordCount(), all);
 
-    F(m, "IdTara")->setValue(2);
-    bo->FilterCounties();
+    ASSERT_TRUE(pv::test::Pick(f, "cbTara", name("_Tara", "IdTara", 2)));
+    dropDown(f->cbJudet);
     EXPECT_EQ(own->recordCount(), all);
-    F(m, "IdJudet")->setValue(14);
-    bo->FilterTowns();
-    EXPECT_EQ(bo->Component<ds::DataSet>(QStringLiteral("qOras"))->recordCount(), 1);
+    ASSERT_TRUE(pv::test::Pick(f, "cbJudet", name("_Judet", "IdJudet", 14)));
+    dropDown(f->cbOras);
+    auto* towns = bo->Component<ds::DataSet>(QStringLiteral("qOras"));
+    EXPECT_EQ(towns->recordCount(), 1);
     // A new country empties the county and the county the town.
-    F(m, "IdOras")->setValue(14);
-    F(m, "IdTara")->setValue(1);
+    ASSERT_TRUE(pv::test::Pick(f, "cbOras", towns->value(0, F(towns, "Nume")).toString()));
+    EXPECT_FALSE(F(m, "IdOras")->isNull());
+    ASSERT_TRUE(pv::test::Pick(f, "cbTara", name("_Tara", "IdTara", 1)));
     EXPECT_TRUE(F(m, "IdJudet")->isNull());
     EXPECT_TRUE(F(m, "IdOras")->isNull());
     // A bank without a name is kept, with its address.
-    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(pressSave(f), QString());
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Banca B join _Adresa A on A.IdAdresa = B.IdAdresa "
                                    "where A.IdTara = 1")),
         1);
@@ -659,42 +673,74 @@ TEST_P(FinancePersonsTest, ProductTypeAccountsChangeOnlyThroughTheirOperations)
                         "(-6101, 'Cont stoc', -610, 1), (-6102, 'Cont venit', -610, 1)"));
     // One row per posting kind, the schema's own kinds among them.
     const int kinds = scalar(QStringLiteral("select count(*) from _ElemDictionar where IdDic = -610")).toInt();
-    auto* bo = screenBO<TFBOTipProdus>("acTipProdus");
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    auto* f = shownScreen<TFFMasterDetail>("acTipProdus");
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOTipProdus*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
     ds::DataSet* d = bo->Detail();
-    if (!m->isActive())
-        m->open();
-    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("Marfa")));
+    wdg::DBGrid* lines = f->DBGrid2();
+    const auto enter = [&] {
+        if (f->InDetailView)
+            pv::test::ClickAction(f, "acMasterDetail");
+        EXPECT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Nume", QStringLiteral("Marfa")));
+        EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+    };
+    ASSERT_NO_FATAL_FAILURE(enter());
     const int type = F(m, "IdElemDic")->asInteger();
-    bo->SyncMasterDetail();
     ASSERT_EQ(d->recordCount(), kinds);
 
-    // Rows are neither added, deleted nor edited by hand.
-    EXPECT_FALSE(bo->CanInsertDetail());
+    // Rows are neither added, deleted nor edited by hand: the screen offers
+    // no "Adauga", Insert adds nothing; the object's own guards stand
+    // under the read-only grid.
+    EXPECT_FALSE(offersAddLine(f));
+    lines->setFocus();
+    QTest::keyClick(lines, Qt::Key_Insert);
+    EXPECT_EQ(d->recordCount(), kinds);
     EXPECT_ANY_THROW(d->append());
     EXPECT_ANY_THROW(d->deleteRecord());
     EXPECT_ANY_THROW(d->edit());
     EXPECT_EQ(d->recordCount(), kinds);
 
-    ASSERT_TRUE(d->locate(QStringLiteral("IdElemDic"), -6101));
-    bo->SetAccount(QStringLiteral("371"), QStringLiteral("Marfuri"), 371);
-    ASSERT_TRUE(d->locate(QStringLiteral("IdElemDic"), -6102));
-    bo->SetAccount(QStringLiteral("707"), QStringLiteral("Venituri din vanzarea marfurilor"), 707);
-    EXPECT_EQ(saveMessage(bo), QString());
+    // The account chosen with the "..." of the row's account cell.
+    const auto choose = [&](int kind, const char* symbol) {
+        ASSERT_TRUE(pv::test::ClickRow(lines, "IdElemDic", kind));
+        bool picked = false;
+        ScopedModalHook hook([&](QDialog& dlg) {
+            auto* picker = qobject_cast<TFFAlegereCont*>(&dlg);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picked = true;
+            picker->show();
+            pv::test::TypeInto(picker->Edit1, QString::fromLatin1(symbol));
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return picker->result();
+        });
+        ASSERT_TRUE(pv::test::ClickCellButton(lines, lines->currentIndex().row(), QStringLiteral("Cont")));
+        EXPECT_TRUE(picked);
+    };
+    choose(-6101, "371");
+    choose(-6102, "707");
+    EXPECT_EQ(pressSave(f), QString());
     const QString stored = QStringLiteral("select IdTipContare, Cont, SymbolCont, IdAccount from _TipProdusContare "
                                           "where IdTipProdus = %1 order by IdTipContare")
                                .arg(type);
-    EXPECT_EQ(rows(stored),
-        (QStringList{QStringLiteral("-6102|707 - Venituri din vanzarea marfurilor|707|707"),
-            QStringLiteral("-6101|371 - Marfuri|371|371")}));
+    // Each row names the chart's own account.
+    const auto account = [&](const char* symbol) {
+        return scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = '%1'").arg(QLatin1String(symbol))).toString();
+    };
+    const QString revenue = QStringLiteral("-6102|707 - Venituri din vanzarea marfurilor|707|") + account("707");
+    EXPECT_EQ(rows(stored), (QStringList{revenue, QStringLiteral("-6101|371 - Marfuri|371|") + account("371")}));
 
-    // A cleared account deletes the stored row; the kind stays listed.
-    ASSERT_TRUE(d->locate(QStringLiteral("IdElemDic"), -6101));
-    bo->ClearAccount();
-    EXPECT_EQ(saveMessage(bo), QString());
-    EXPECT_EQ(rows(stored), QStringList{QStringLiteral("-6102|707 - Venituri din vanzarea marfurilor|707|707")});
-    bo->SyncMasterDetail();
+    // A cleared account (Delete on its row) deletes the stored row; the
+    // kind stays listed.
+    ASSERT_TRUE(pv::test::ClickRow(lines, "IdElemDic", -6101));
+    QTest::keyClick(lines, Qt::Key_Delete);
+    EXPECT_EQ(pressSave(f), QString());
+    EXPECT_EQ(rows(stored), QStringList{revenue});
+    ASSERT_NO_FATAL_FAILURE(enter()); // read again
     EXPECT_EQ(d->recordCount(), kinds);
 }
 

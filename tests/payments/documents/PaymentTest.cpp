@@ -293,6 +293,18 @@ TEST_P(PaymentTest, ConfirmingAndUnconfirmingKeepRestsNotesAndTheBalanceInStep)
     EXPECT_NEAR(balance(), invoicesDue(), 0.00005);
     EXPECT_EQ(allocations("_DocIncasareXFactOut", doc), (QMap<int, double>{{9411, 100}, {9412, 25}}));
     expectRestsFollowRawRows(ClientInvoices, "_DocIncasareXFactOut");
+    EXPECT_NEAR(invoiceRest(9411), 0, 0.00005);
+    EXPECT_NEAR(invoiceRest(9412), 25, 0.00005);
+
+    // Cancelled by its box, the document gives its invoices their rests
+    // back in the same save, though its lines stand.
+    ASSERT_TRUE(Click(f, "chkAnulat"));
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
+    EXPECT_EQ(scalar(QStringLiteral("select IsAnulat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 1)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(invoiceRest(9411), 100, 0.00005);
+    EXPECT_NEAR(invoiceRest(9412), 50, 0.00005);
+    expectRestsFollowRawRows(ClientInvoices, "_DocIncasareXFactOut");
 }
 
 // A promissory note: once confirmed it offers its deposit at the bank only;
