@@ -24,6 +24,8 @@
 #include "shell/admin/BOUtilizator.h"
 #include "shell/admin/FGrupXUtilizator.h"
 #include "shell/admin/FUtilizator.h"
+#include <QTest>
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -37,6 +39,36 @@ protected:
     static void set(ds::DataSet* m, const char* field, const QVariant& v)
     {
         m->fieldByName(QLatin1String(field))->setValue(v);
+    }
+    // The name a lookup shows for a key.
+    QString nameOf(const char* table, const char* key, const QVariant& id)
+    {
+        return scalar(QStringLiteral("select Nume from %1 where %2 = %3")
+                          .arg(QLatin1String(table), QLatin1String(key), id.toString()))
+            .toString();
+    }
+    // A new row of the list, Insert on it; its row.
+    int insertRow(TFFMaster* f)
+    {
+        mainFormShow(f);
+        wdg::DBGrid* grid = f->DBGrid1();
+        grid->commitEditor();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        return grid->dataSet()->currentRow();
+    }
+    void mainFormShow(QWidget* f)
+    {
+        mainForm().show();
+        f->show();
+    }
+    // What "Salveaza" said.
+    static QString save(TFFMaster* f)
+    {
+        pv::test::Said said(MessageButton::Ok);
+        EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+        return said.lines.join(QLatin1Char('\n'));
     }
     // The rights key of the locations command.
     int locatieAction()
@@ -63,17 +95,18 @@ TEST_P(SecurityEditorsTest, ARightGivenInTheEditorIsSeenByTheNextLogin)
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Grup x Actiune x Drept"));
     auto* bo = qobject_cast<TFBOGrupXActiune*>(f->BO);
     ASSERT_NE(bo, nullptr);
-    bo->AddMaster();
-    set(bo->Master(), "IdGrup", 1007);
-    set(bo->Master(), "IdActiune", locatieAction());
-    set(bo->Master(), "IdDrept", 5);
-    bo->Master()->post();
-    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Drept"))->asString(), QStringLiteral("Total"));
+    const int row = insertRow(f);
+    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid1(), row, "Grup", nameOf("_Grup", "IdGrup", 1007)));
+    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid1(), row, "Actiune", nameOf("_Actiune", "IdActiune", locatieAction())));
+    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid1(), row, "Drept", QStringLiteral("Total")));
+    EXPECT_EQ(bo->Master()->value(row, bo->Master()->fieldByName(QStringLiteral("IdDrept"))).toInt(), 5);
+    EXPECT_EQ(bo->Master()->value(row, bo->Master()->fieldByName(QStringLiteral("Drept"))).toString(),
+              QStringLiteral("Total"));
     // The save also wrote who gave what, once (the rows before it are the
     // operator's own, made by the test's set-up).
     FBODictionary()->RegisterConnection();
     const int auditBefore = scalar(QStringLiteral("select coalesce(max(IdAudit), 0) from _AuditSecuritate")).toInt();
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(rows(QStringLiteral("select IdUtilizator, Tabel, Operatie, Cheie, Valori from _AuditSecuritate "
                                   "where IdAudit > %1")
@@ -106,14 +139,18 @@ TEST_P(SecurityEditorsTest, RowsKeyedBySeveralColumnsAreChangedByTheKeysTheyWere
     auto* f = openScreen<TFFMaster>(QStringLiteral("acGrupxActiune"));
     ASSERT_NE(f, nullptr);
     ds::DataSet* m = f->dsMaster()->dataSet();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdGrup;IdActiune"), QVariantList{1007, action}));
-    m->edit();
-    set(m, "IdGrup", 1);
-    EXPECT_THROW(m->post(), EQivException);
-    set(m, "IdGrup", 1007);
-    set(m, "IdDrept", 4);
-    m->post();
-    f->acSalveaza()->trigger();
+    mainFormShow(f);
+    int row = -1;
+    for (int r = 0; r < m->recordCount() && row < 0; ++r)
+        if (m->value(r, m->fieldByName(QStringLiteral("IdGrup"))).toInt() == 1007
+            && m->value(r, m->fieldByName(QStringLiteral("IdActiune"))).toInt() == action)
+            row = r;
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid1(), row, "Grup", nameOf("_Grup", "IdGrup", 1)));
+    EXPECT_FALSE(save(f).isEmpty()) << "moved to the administrators' group";
+    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid1(), row, "Grup", nameOf("_Grup", "IdGrup", 1007)));
+    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid1(), row, "Drept", nameOf("_Drept", "IdDrept", 4)));
+    EXPECT_EQ(save(f), QString());
     EXPECT_FALSE(f->BO->HasChanges());
     EXPECT_EQ(
         rows(QStringLiteral("select IdGrup, IdDrept from _GrupXActiuneXDrept where IdActiune = %1 order by IdGrup")
@@ -131,7 +168,7 @@ TEST_P(SecurityEditorsTest, RowsKeyedBySeveralColumnsAreChangedByTheKeysTheyWere
     set(gm, "IdSpatiu", 2);
     set(gm, "AlegereLocatie", 0);
     gm->post();
-    g->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(g, "acSalveaza"));
     EXPECT_EQ(rows(QStringLiteral("select IdGrup, IdPersoana, IdSpatiu, AlegereLocatie from _GrupXUtilizator "
                                   "order by IdPersoana")),
         (QStringList{QStringLiteral("1|1|1|1"), QStringLiteral("1007|7|2|0")}));
@@ -154,7 +191,7 @@ TEST_P(SecurityEditorsTest, MembershipsAndRightsFollowTheirGroupAndUser)
     um->edit();
     set(um, "IdPersoana", 8);
     um->post();
-    u->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(u, "acSalveaza"));
     EXPECT_EQ(rows(QStringLiteral("select IdGrup, IdPersoana from _GrupXUtilizator order by IdGrup")),
         (QStringList{QStringLiteral("1|1"), QStringLiteral("1007|8")}));
     startProgram(8);
@@ -170,7 +207,7 @@ TEST_P(SecurityEditorsTest, MembershipsAndRightsFollowTheirGroupAndUser)
     ds::DataSet* gm = g->dsMaster()->dataSet();
     ASSERT_TRUE(gm->locate(QStringLiteral("IdGrup"), 1007));
     gm->deleteRecord();
-    g->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(g, "acSalveaza"));
     EXPECT_FALSE(g->BO->HasChanges());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _GrupXUtilizator where IdGrup = 1007")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _GrupXActiuneXDrept where IdGrup = 1007")).toInt(), 0);
@@ -188,7 +225,7 @@ TEST_P(SecurityEditorsTest, MembershipsAndRightsFollowTheirGroupAndUser)
     um = u->dsMaster()->dataSet();
     ASSERT_TRUE(um->locate(QStringLiteral("IdPersoana"), 8));
     um->deleteRecord();
-    u->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(u, "acSalveaza"));
     EXPECT_EQ(
         rows(QStringLiteral("select IdGrup, IdPersoana from _GrupXUtilizator")), QStringList{QStringLiteral("1|1")});
 }
@@ -200,7 +237,7 @@ TEST_P(SecurityEditorsTest, TheSameLocationAndGroupButtonCopiesTheCurrentRow)
     auto* bo = qobject_cast<TFBOGrupXUtilizator*>(g->BO);
     ds::DataSet* m = bo->Master();
     ASSERT_EQ(m->recordCount(), 1);
-    g->acAceiasiLocatieSiGrup()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(g, "acAceiasiLocatieSiGrup"));
     EXPECT_EQ(m->state(), ds::DataSetState::Insert);
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(), 1);
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdGrup"))->asInteger(), 1);
@@ -212,9 +249,9 @@ TEST_P(SecurityEditorsTest, TheSameLocationAndGroupButtonCopiesTheCurrentRow)
 
     // On an empty list the button adds nothing.
     programConnection().execute(QStringLiteral("delete from _GrupXUtilizator"));
-    g->acRecitesteExecute();
+    ASSERT_TRUE(pv::test::ClickAction(g, "acReciteste"));
     ASSERT_TRUE(m->isEmpty());
-    g->acAceiasiLocatieSiGrup()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(g, "acAceiasiLocatieSiGrup"));
     EXPECT_TRUE(m->isEmpty());
     EXPECT_EQ(m->state(), ds::DataSetState::Browse);
 }
@@ -300,7 +337,7 @@ TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
     set(m, "NumeUtilizator", "ana");
     m->post();
     EXPECT_THROW(bo->SetPassword(QStringLiteral("Ana-Parola-1")), EQivException);
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     ASSERT_FALSE(bo->HasChanges());
     // Saved without a password the user is disabled: nobody gets in under
     // the name, whatever is typed, and nobody is offered to choose one.
@@ -329,10 +366,10 @@ TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
         });
     };
     ModalRunner previous = answer("Ana-Parola-1", "Alta");
-    f->acSeteazaParola()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSeteazaParola"));
     EXPECT_TRUE(scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 8")).isNull());
     answer("Ana-Parola-1", "Ana-Parola-1");
-    f->acSeteazaParola()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSeteazaParola"));
     SetModalRunner(std::move(previous));
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdPersoana"))->asInteger(), 8);
     EXPECT_EQ(m->fieldByName(QStringLiteral("Parola"))->asString(), QStringLiteral("*******"));
@@ -350,7 +387,7 @@ TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
     // his own (refusing to choose keeps him out), and then only his own does.
     ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 8));
     previous = answer("Temp-Reset-1", "Temp-Reset-1");
-    f->acReseteazaParola()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acReseteazaParola"));
     SetModalRunner(std::move(previous));
     EXPECT_EQ(scalar(QStringLiteral("select SchimbaParola from _Utilizator where IdPersoana = 8")).toInt(), 1);
     QStringList asked;
@@ -403,8 +440,8 @@ TEST_P(SecurityEditorsTest, OneClickOnAPasswordButtonAsksAndChangesOnce)
     int asked = 0;
     ModalRunner previous = SetModalRunner([&](QDialog* d) {
         ++asked;
-        d->findChild<QLineEdit*>(QStringLiteral("edtNewPassword"))->setText(QStringLiteral("Admin-Nou-7"));
-        d->findChild<QLineEdit*>(QStringLiteral("edtConfirmPassword"))->setText(QStringLiteral("Admin-Nou-7"));
+        pv::test::TypeInto(d->findChild<QLineEdit*>(QStringLiteral("edtNewPassword")), QStringLiteral("Admin-Nou-7"));
+        pv::test::TypeInto(d->findChild<QLineEdit*>(QStringLiteral("edtConfirmPassword")), QStringLiteral("Admin-Nou-7"));
         return int(QDialog::Accepted);
     });
     const struct {
@@ -433,6 +470,7 @@ TEST_P(SecurityEditorsTest, WithoutTheRightToChangePasswordsStayAsTheyAre)
     EXPECT_FALSE(f->acSeteazaParola()->isEnabled());
     EXPECT_FALSE(f->acReseteazaParola()->isEnabled());
     const QVariant before = scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 1"));
+    // The handler's own guard, which no disabled button reaches.
     f->acReseteazaParolaExecute();
     EXPECT_EQ(scalar(QStringLiteral("select Parola from _Utilizator where IdPersoana = 1")), before);
 }
