@@ -19,7 +19,10 @@
 #include "platform/db/Procedures.h"
 #include "tests/ledger/notes/NoteFixture.h"
 #include "tests/ledger/notes/NoteScreenFixture.h"
+#include "framework/forms/PickDate.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 using namespace pv::ledger;
@@ -102,6 +105,19 @@ protected:
                == 1;
     }
 
+    // The notes screen from the main window with every note of the list
+    // shown (the list's filter off).
+    TFFNotaContabila* listScreen()
+    {
+        auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+        if (!f)
+            return nullptr;
+        f->Nota()->Filter()->SetActive(false);
+        f->Nota()->Master()->close();
+        f->Nota()->Master()->open();
+        return f;
+    }
+
     TFBONotaContabila* m_bo = nullptr;
     int m_401 = 0, m_5121 = 0, m_6022 = 0;
 };
@@ -149,55 +165,74 @@ TEST_P(NoteRulesTest, RemovalFollowsTheStateAndTheOperatorsLevelForOneNoteAndFor
     for (const Case& c : cases)
         ids << note(c.operatorId == 0 ? QVariant() : QVariant(c.operatorId), c.state);
     login(1, 5);
-    listed();
+    TFFNotaContabila* f = listScreen();
+    ASSERT_NE(f, nullptr);
 
-    QStringList seen;
-    ScopedMessageHook hook([&](const MessageRequest& m) {
-        seen << m.text;
-        return MessageButton::Yes;
-    });
+    test::Said said;
     for (int i = 0; i < int(std::size(cases)); ++i) {
-        seen.clear();
-        ASSERT_TRUE(m_bo->Master()->locate(QStringLiteral("IdAccountingNote"), ids[i]));
-        try {
-            m_bo->DeleteCurrentNote();
-        } catch (const EQivException& e) {
-            seen << e.message();
-        }
+        said.lines.clear();
+        // The note's row clicked, "Sterge nota curenta" pressed, Yes.
+        ASSERT_TRUE(test::ClickRow(f->DBGrid1(), "IdAccountingNote", ids[i])) << i;
+        EXPECT_TRUE(test::ClickAction(f, "acDelete")) << i;
         EXPECT_EQ(!exists(ids[i]), cases[i].removed) << i;
         if (cases[i].message)
-            EXPECT_TRUE(seen.contains(QString::fromLatin1(cases[i].message))) << i << seen.join('|').toStdString();
+            EXPECT_TRUE(said.lines.contains(QString::fromLatin1(cases[i].message))) << i;
     }
 
-    // "Sterge selectate" applies the same rules to each note.
+    // "Sterge selectate" over the rows picked with Ctrl+click applies the
+    // same rules to each note.
     QList<int> again;
     for (const Case& c : cases)
         again << note(c.operatorId == 0 ? QVariant() : QVariant(c.operatorId), c.state);
-    listed();
-    seen.clear();
-    EXPECT_EQ(m_bo->DeleteNotes(again), 2);
+    ASSERT_TRUE(test::ClickAction(f, "acReciteste"));
+    said.lines.clear();
+    ASSERT_TRUE(test::ClickRow(f->DBGrid1(), "IdAccountingNote", again[0]));
+    for (int i = 1; i < again.size(); ++i) {
+        const int row = test::ShownRowOf(f->DBGrid1(), "IdAccountingNote", again[i]);
+        ASSERT_GE(row, 0) << i;
+        QTest::mouseClick(f->DBGrid1()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          test::InsideRow(f->DBGrid1(), row));
+    }
+    {
+        QList<int> sel = f->SelectedNotes();
+        std::sort(sel.begin(), sel.end());
+        ASSERT_EQ(sel, again);
+    }
+    // Read twice: reading the selection leaves it as it was.
+    EXPECT_EQ(f->SelectedNotes().size(), again.size());
+    EXPECT_TRUE(test::ClickAction(f, "acStergeSelectate"));
     for (int i = 0; i < int(std::size(cases)); ++i)
         EXPECT_EQ(!exists(again[i]), cases[i].removed) << i;
-    EXPECT_TRUE(seen.last().startsWith(QStringLiteral("Se pot sterge DOAR note anulate"))) << seen.join('|').toStdString();
+    ASSERT_FALSE(said.lines.isEmpty());
+    EXPECT_TRUE(said.lines.last().startsWith(QStringLiteral("Se pot sterge DOAR note anulate"))) << said.text();
 }
 
 TEST_P(NoteRulesTest, ACopyIsShownAloneInTheListWithTheLinesOfTheOriginal)
 {
     const int original = note(1, 1, Money::fromInt(250));
     login(1, 100);
-    listed();
-    ASSERT_TRUE(m_bo->Master()->locate(QStringLiteral("IdAccountingNote"), original));
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    TFFNotaContabila* f = listScreen();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(test::ClickRow(f->DBGrid1(), "IdAccountingNote", original));
+    // "Creaza nota similara", Yes, the day chosen in the calendar.
     const QDate day = QDate::currentDate().addDays(-1);
-    const int copy = m_bo->CloneNote(day);
-    ASSERT_NE(copy, 0);
-    ds::DataSet* m = m_bo->Master();
+    test::Said said;
+    ScopedModalHook calendar([&](QDialog& d) {
+        if (auto* pick = qobject_cast<TFFPickDate*>(&d))
+            return int(test::ChooseDay(*pick, day) ? QDialog::Accepted : QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(test::ClickAction(f, "acNotaSimilara"));
+    EXPECT_TRUE(said.lines.contains(QStringLiteral("Doriti sa creeati o nota similara?"))) << said.text();
+    ds::DataSet* m = f->Nota()->Master();
     ASSERT_EQ(m->recordCount(), 1);
-    EXPECT_EQ(m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), copy);
+    const int copy = m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger();
+    EXPECT_NE(copy, original);
+    EXPECT_TRUE(exists(copy));
     EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDate(), day);
     EXPECT_EQ(m->fieldByName(QStringLiteral("State"))->asInteger(), 0);
     EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(250));
-    ds::DataSet* d = m_bo->Detail();
+    ds::DataSet* d = f->Nota()->Detail();
     ASSERT_EQ(d->recordCount(), 1);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdDebitAccount"))->asInteger(), m_6022);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdCreditAccount"))->asInteger(), m_401);
@@ -208,40 +243,40 @@ TEST_P(NoteRulesTest, CurrencyRulesKeepTheCreditSideAndTheAmountsInStep)
 {
     const int id = note(1, 0);
     login(1, 100);
-    m_bo->OpenDocument(-1, id);
-    ds::DataSet* d = m_bo->Detail();
-    const auto money = [&](const char* f) { return d->fieldByName(QLatin1String(f))->asMoney(); };
-    const auto set = [&](const char* f, const char* v) {
-        if (d->state() == ds::DataSetState::Browse)
-            d->edit();
-        d->fieldByName(QLatin1String(f))->setAsMoney(*Money::parse(QLatin1String(v)));
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->ReadOnlyNote);
+    wdg::DBGrid* grid = f->DBGrid2();
+    ds::DataSet* d = f->Nota()->Detail();
+    const auto money = [&](const char* field) { return d->fieldByName(QLatin1String(field))->asMoney(); };
+    const auto type = [&](const char* field, const char* text) {
+        EXPECT_TRUE(test::TypeInCell(grid, 0, field, QLatin1String(text))) << field;
     };
-    set("DebitExchangeRate", "4.5");
-    set("DebitValue", "100");
+    type("DebitExchangeRate", "4.5");
+    type("DebitValue", "100");
     EXPECT_EQ(money("CreditValue"), Money::fromInt(100));
     EXPECT_EQ(money("ValoareDeductibila"), Money::fromInt(100));
     EXPECT_EQ(money("RefDebitValue"), *Money::parse(QStringLiteral("22.2222")));
     EXPECT_EQ(money("RefCreditValue"), *Money::parse(QStringLiteral("22.2222")));
-    set("RefDebitValue", "100");
+    type("RefDebitValue", "100");
     EXPECT_EQ(money("DebitValue"), Money::fromInt(450));
     EXPECT_EQ(money("CreditValue"), Money::fromInt(450));
     EXPECT_EQ(money("RefCreditValue"), Money::fromInt(100));
-    // Manual values: the amounts stay, the credit side still follows.
-    m_bo->ManualValues = true;
-    set("DebitValue", "500");
+    // Manual values (Ctrl+Shift+M in the lines): the amounts stay, the
+    // credit side still follows.
+    grid->commitEditor();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(f->Nota()->ManualValues);
+    type("DebitValue", "500");
     EXPECT_EQ(money("CreditValue"), Money::fromInt(500));
     EXPECT_EQ(money("RefDebitValue"), Money::fromInt(100));
-    d->post();
-    // A line without a value stops the save with the line check.
-    d->edit();
-    d->fieldByName(QStringLiteral("DebitValue"))->clear();
-    d->post();
-    try {
-        m_bo->Save();
-        FAIL();
-    } catch (const EQivException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Introduceti o suma!"));
-    }
+    // A line without a value stops "Salveaza" with the line check.
+    type("DebitValue", "");
+    test::LeaveRow(grid);
+    test::Said said;
+    EXPECT_TRUE(test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.contains(QStringLiteral("Introduceti o suma!"))) << said.text();
 }
 
 TEST_P(NoteRulesTest, AModelWithFieldsFillsTheNoteAndItsValuesAreSavedWithIt)
@@ -894,27 +929,31 @@ TEST_P(NoteRulesTest, ALineCopiedAndPastedKeepsItsAccountsAndAmounts)
 {
     const int id = note(1, 0, Money::fromInt(321));
     login(1, 100);
-    m_bo->OpenDocument(-1, id);
-    ds::DataSet* d = m_bo->Detail();
-    d->edit();
-    d->fieldByName(QStringLiteral("Explicatie"))->setValue(QStringLiteral("Chirie \"mai\""));
-    d->post();
-    m_bo->CopyLine();
-    d->append();
-    m_bo->PasteToLine();
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    wdg::DBGrid* grid = f->DBGrid2();
+    ds::DataSet* d = f->Nota()->Detail();
+    ASSERT_TRUE(test::TypeInCell(grid, 0, "Explicatie", QStringLiteral("Chirie \"mai\"")));
+    // Ctrl+C on the line, Insert for a new one, Ctrl+V into it.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(d->state(), ds::DataSetState::Insert);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdDebitAccount"))->asInteger(), m_6022);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdCreditAccount"))->asInteger(), m_401);
     EXPECT_EQ(d->fieldByName(QStringLiteral("DebitValue"))->asMoney(), Money::fromInt(321));
     EXPECT_EQ(d->fieldByName(QStringLiteral("CreditValue"))->asMoney(), Money::fromInt(321));
     EXPECT_EQ(d->fieldByName(QStringLiteral("Explicatie"))->asString(), QStringLiteral("Chirie \"mai\""));
-    EXPECT_FALSE(m_bo->ManualValues);
-    d->post();
-    m_bo->Save();
+    EXPECT_FALSE(f->Nota()->ManualValues);
+    test::Said said;
+    EXPECT_TRUE(test::ClickAction(f, "acSalveaza")) << said.text();
     EXPECT_EQ(programConnection()
                   .scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail where IdAccountingNote = :N"),
                           db::params({{QStringLiteral("N"), id}}))
                   .toInt(),
-              2);
+              2)
+        << said.text();
 }
 
 // A note saved from the screen leaves its month's balances to be
