@@ -20,6 +20,7 @@
 #include "tests/ledger/notes/NoteFixture.h"
 #include "tests/ledger/notes/NoteScreenFixture.h"
 #include "framework/forms/PickDate.h"
+#include "platform/widgets/DBEditors.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -513,19 +514,22 @@ TEST_P(NoteRulesTest, ASaveThatFailsHalfWayLeavesTheNoteAsItWasAndCompensationLi
                                "IdAccountingNoteMaster, Valoare) values (-1, :N, 7, 100)"),
                 db::params({{QStringLiteral("N"), id}}));
     login(1, 100);
-    m_bo->OpenDocument(-1, id);
-    ds::DataSet* d = m_bo->Detail();
-    d->edit();
-    d->fieldByName(QStringLiteral("DebitValue"))->setAsMoney(Money::fromInt(70));
-    d->post();
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(test::TypeInCell(f->DBGrid2(), 0, "DebitValue", QStringLiteral("70")));
 
-    // The clean-up fails after the lines were written: nothing of the save stays.
+    // The clean-up fails after the lines were written: "Salveaza" says so
+    // and nothing of the save stays.
     auto& registry = db::ProcedureRegistry::instance();
     const db::ProcedureDef original = *registry.find(QStringLiteral("_CleanUpAccountingNote"));
     db::ProcedureDef failing = original;
     failing.body = [](db::ProcCall&) { throw db::DbError(QStringLiteral("clean-up refused")); };
     registry.add(failing);
-    EXPECT_THROW(m_bo->Save(), db::DbError);
+    {
+        test::Said said;
+        EXPECT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.text().find("clean-up refused") != std::string::npos) << said.text();
+    }
     registry.add(original);
     EXPECT_EQ(test::moneyOf(con.scalar(QStringLiteral("select DebitValue from _C_AccountingNoteDetail where "
                                                       "IdAccountingNote = :N"),
@@ -533,7 +537,11 @@ TEST_P(NoteRulesTest, ASaveThatFailsHalfWayLeavesTheNoteAsItWasAndCompensationLi
               Money::fromInt(100));
 
     // Saved for real, the line changes and the compensation line stays.
-    m_bo->Save();
+    {
+        test::Said said;
+        EXPECT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
     EXPECT_EQ(test::moneyOf(con.scalar(QStringLiteral("select CreditValue from _C_AccountingNoteDetail where "
                                                       "IdAccountingNote = :N"),
                                        db::params({{QStringLiteral("N"), id}}))),
@@ -837,34 +845,46 @@ TEST_P(NoteRulesTest, HeaderRulesReachTheLines)
 {
     const int id = note(1, 0);
     login(1, 100);
-    m_bo->OpenDocument(-1, id);
-    ds::DataSet* m = m_bo->Master();
-    ds::DataSet* d = m_bo->Detail();
-    // A partner set on the note goes to both sides of every line.
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->Nota()->Master();
+    ds::DataSet* d = f->Nota()->Detail();
+    const auto pick = [&](const char* combo, const QString& text) {
+        auto* c = f->findChild<wdg::DBLookupCombo*>(QLatin1String(combo));
+        EXPECT_NE(c, nullptr) << combo;
+        return c && test::PickIn(c, text, Qt::MatchExactly);
+    };
+    // A partner picked on the note goes to both sides of every line.
     const int partner = programConnection().scalar(QStringLiteral("select min(IdFirma) from _Firma")).toInt();
-    m->edit();
-    m->fieldByName(QStringLiteral("IdPartener"))->setValue(partner);
-    m->post();
+    const QString partnerName = programConnection()
+                                    .scalar(QStringLiteral("select Nume from _Firma where IdFirma = :Id"),
+                                            db::params({{QStringLiteral("Id"), partner}}))
+                                    .toString();
+    ASSERT_TRUE(pick("cbPartener", partnerName));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), partner);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdPartenerDebit"))->asInteger(), partner);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdPartenerCredit"))->asInteger(), partner);
     // The chart cannot change under lines.
-    m->edit();
-    try {
-        m->fieldByName(QStringLiteral("IdAccountSystem"))->setValue(1);
-        FAIL();
-    } catch (const EQivException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Nu puteti modifica sistemul contabil daca aveti inregistrari!"));
+    const QString otherSystem = programConnection()
+                                    .scalar(QStringLiteral("select Name from _C_AccountSystem where IdAccountSystem = 1"))
+                                    .toString();
+    {
+        test::Said said;
+        pick("cbSystem", otherSystem);
+        EXPECT_TRUE(said.lines.contains(QStringLiteral("Nu puteti modifica sistemul contabil daca aveti inregistrari!")))
+            << said.text();
     }
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdAccountSystem"))->asInteger(), 0);
-    m->cancel();
-    // A new line of a note without a rate gets rate 1 and the note's partner.
-    m->edit();
-    m->fieldByName(QStringLiteral("ExchangeRate"))->clear();
-    m->post();
-    d->append();
+    // A new line (Insert) of a note whose rate was cleared gets rate 1 and
+    // the note's partner.
+    ASSERT_TRUE(test::Type(f, "edtCurs", QString()));
+    auto* lines = f->DBGrid2();
+    lines->setFocus();
+    QTest::keyClick(lines, Qt::Key_Insert);
+    ASSERT_EQ(d->state(), ds::DataSetState::Insert);
     EXPECT_EQ(d->fieldByName(QStringLiteral("DebitExchangeRate"))->asMoney(), Money::fromInt(1));
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdPartenerDebit"))->asInteger(), partner);
-    d->cancel();
+    QTest::keyClick(lines, Qt::Key_Escape);
 }
 
 TEST_P(NoteRulesTest, TheVatEntryWorksFromTheBaseOrTheTotalAndOnlyForVatLines)
