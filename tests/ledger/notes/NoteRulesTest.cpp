@@ -568,29 +568,50 @@ TEST_P(NoteRulesTest, ValidatingSelectedNotesSkipsOrStopsAtANoteWithAnAnalyticPa
             .toInt();
     };
     login(1, 100);
+    TFFNotaContabila* f = listScreen();
+    ASSERT_NE(f, nullptr);
+    // The notes read again ("Reciteste"), clicked with Ctrl held,
+    // "Validare selectate" pressed and its two questions answered.
+    const auto validate = [&](const QList<int>& ids, bool allocations, bool skip) {
+        test::Said said;
+        EXPECT_TRUE(test::ClickAction(f, "acReciteste"));
+        EXPECT_TRUE(test::ClickRow(f->DBGrid1(), "IdAccountingNote", ids[0]));
+        for (int i = 1; i < ids.size(); ++i) {
+            const int row = test::ShownRowOf(f->DBGrid1(), "IdAccountingNote", ids[i]);
+            EXPECT_GE(row, 0) << i;
+            QTest::mouseClick(f->DBGrid1()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              test::InsideRow(f->DBGrid1(), row));
+        }
+        ScopedMessageHook answers([&](const MessageRequest& m) {
+            said.lines << m.text;
+            if (m.text == QStringLiteral("Doriti sa validati si alocarile pe centrele de cost?"))
+                return allocations ? MessageButton::Yes : MessageButton::No;
+            if (m.text == QStringLiteral("Doriti sarirea peste erori?"))
+                return skip ? MessageButton::Yes : MessageButton::No;
+            return MessageButton::Ok;
+        });
+        EXPECT_TRUE(test::ClickAction(f, "acValidareSelectate"));
+        return said.lines;
+    };
     {
         const QList<int> ids{make(leaf), make(m_401), make(leaf)};
-        listed();
-        EXPECT_EQ(m_bo->ValidateNotes(ids, false, true), (QList<int>{ids[0], ids[2]}));
+        validate(ids, false, true);
         EXPECT_EQ(state(ids[0]), 1);
         EXPECT_EQ(state(ids[1]), 0);
         EXPECT_EQ(state(ids[2]), 1);
     }
     {
         const QList<int> ids{make(leaf), make(m_401), make(leaf)};
-        listed();
-        try {
-            m_bo->ValidateNotes(ids, false, false);
-            FAIL();
-        } catch (const EQivException& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Contul 401 are analitice!"));
-        }
+        const QStringList said = validate(ids, false, false);
+        EXPECT_TRUE(said.contains(QStringLiteral("Contul 401 are analitice!"))) << said.join('|').toStdString();
         EXPECT_EQ(state(ids[0]), 1);
         EXPECT_EQ(state(ids[1]), 0);
         EXPECT_EQ(state(ids[2]), 0);
     }
     {
-        // Esc after the first note ends the run there.
+        // Esc after the first note ends the run there. Left on the object:
+        // the window's "Opreste" would have to be pressed between two notes
+        // of a run that no test can pause.
         const QList<int> ids{make(leaf), make(leaf)};
         listed();
         m_bo->OnBatchStep = [] { return true; };
@@ -600,9 +621,9 @@ TEST_P(NoteRulesTest, ValidatingSelectedNotesSkipsOrStopsAtANoteWithAnAnalyticPa
     }
     // With the allocations checked and errors skipped, a class-6 account
     // without a split is an error: nothing is validated.
-    const QList<int> unsplit{make(leaf)};
-    listed();
-    EXPECT_TRUE(m_bo->ValidateNotes(unsplit, true, true).isEmpty());
+    const int unsplit = make(leaf);
+    validate({unsplit}, true, true);
+    EXPECT_EQ(state(unsplit), 0);
 }
 
 TEST_P(NoteRulesTest, AllocationIsOfferedForAdvancesAndForNegativeSupplierDebits)
