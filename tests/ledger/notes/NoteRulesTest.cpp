@@ -1013,19 +1013,20 @@ TEST_P(NoteRulesTest, ASavedOrRemovedNoteMarksItsMonthsBalances)
         return v.isNull() ? QDate() : v.toDateTime().date();
     };
     con.execute(QStringLiteral("delete from _C_Account_BalanceStale"));
-    m_bo->OpenDocument(-1, id);
-    ds::DataSet* d = m_bo->Detail();
-    d->edit();
-    d->fieldByName(QStringLiteral("DebitValue"))->setAsMoney(Money::fromInt(70));
-    d->post();
-    m_bo->Save();
-    EXPECT_EQ(marks(), QDate(day.year(), day.month(), 1));
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    test::Said said;
+    ASSERT_TRUE(test::TypeInCell(f->DBGrid2(), 0, "DebitValue", QStringLiteral("70")));
+    EXPECT_TRUE(test::ClickAction(f, "acSalveaza"));
+    EXPECT_EQ(marks(), QDate(day.year(), day.month(), 1)) << said.text();
 
+    // Back to the list, the cancelled note clicked, "Sterge nota curenta", Yes.
     con.execute(QStringLiteral("delete from _C_Account_BalanceStale"));
-    m_bo->OpenDocument(-1, cancelled);
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    m_bo->DeleteCurrentNote();
-    EXPECT_FALSE(exists(cancelled));
+    ASSERT_TRUE(test::ClickAction(f, "acMasterDetail"));
+    ASSERT_TRUE(test::ClickAction(f, "acReciteste"));
+    ASSERT_TRUE(test::ClickRow(f->DBGrid1(), "IdAccountingNote", cancelled));
+    EXPECT_TRUE(test::ClickAction(f, "acDelete"));
+    EXPECT_FALSE(exists(cancelled)) << said.text();
     EXPECT_EQ(marks(), QDate(day.year(), day.month(), 1));
 }
 
