@@ -131,19 +131,37 @@ TEST_P(NoteRulesTest, TheListAndTheOneNoteStatementApplyTheSameAccessRule)
     const int byAdmin = note(1, 0);
     const int preview = note(50, -2);
     login(60, 10);
+    // The notes of this test that the screen's list shows (the demo
+    // company has notes of its own); by id, the one-note statement a
+    // document's "show note" opens.
+    const auto shown = [&] {
+        TFFNotaContabila* f = listScreen();
+        QList<int> ids;
+        if (!f)
+            return ids;
+        ds::DataSet* m = f->Nota()->Master();
+        const ds::Field* type = m->fieldByName(QStringLiteral("IdTipDocumentContabil"));
+        const ds::Field* id = m->fieldByName(QStringLiteral("IdAccountingNote"));
+        for (int row = 0; row < f->DBGrid1()->model()->rowCount(); ++row)
+            if (m->value(row, type).toInt() == 901)
+                ids << m->value(row, id).toInt();
+        f->close();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
     // Level 10 sees the notes of levels up to 10, never a preview in the list.
-    EXPECT_EQ(listed(), (QList<int>{generated, byFive, byTen}));
+    EXPECT_EQ(shown(), (QList<int>{generated, byFive, byTen}));
     // By id: the same rule; the preview opens.
     for (const auto& [id, visible] : {std::pair{generated, true}, std::pair{byFive, true}, std::pair{byTen, true},
                                       std::pair{byAdmin, false}, std::pair{preview, true}})
         EXPECT_EQ(opens(id), visible) << id;
     // Level 5 loses the level-10 note in both places.
     login(50, 5);
-    EXPECT_EQ(listed(), (QList<int>{generated, byFive}));
+    EXPECT_EQ(shown(), (QList<int>{generated, byFive}));
     EXPECT_FALSE(opens(byTen));
     // The administrator sees all.
     login(1, 100);
-    EXPECT_EQ(listed(), (QList<int>{generated, byFive, byTen, byAdmin}));
+    EXPECT_EQ(shown(), (QList<int>{generated, byFive, byTen, byAdmin}));
 }
 
 TEST_P(NoteRulesTest, RemovalFollowsTheStateAndTheOperatorsLevelForOneNoteAndForSeveral)
