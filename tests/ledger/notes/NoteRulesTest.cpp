@@ -20,6 +20,7 @@
 #include "tests/ledger/notes/NoteFixture.h"
 #include "tests/ledger/notes/NoteScreenFixture.h"
 #include "framework/forms/PickDate.h"
+#include "platform/widgets/DBEditors.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -130,19 +131,37 @@ TEST_P(NoteRulesTest, TheListAndTheOneNoteStatementApplyTheSameAccessRule)
     const int byAdmin = note(1, 0);
     const int preview = note(50, -2);
     login(60, 10);
+    // The notes of this test that the screen's list shows (the demo
+    // company has notes of its own); by id, the one-note statement a
+    // document's "show note" opens.
+    const auto shown = [&] {
+        TFFNotaContabila* f = listScreen();
+        QList<int> ids;
+        if (!f)
+            return ids;
+        ds::DataSet* m = f->Nota()->Master();
+        const ds::Field* type = m->fieldByName(QStringLiteral("IdTipDocumentContabil"));
+        const ds::Field* id = m->fieldByName(QStringLiteral("IdAccountingNote"));
+        for (int row = 0; row < f->DBGrid1()->model()->rowCount(); ++row)
+            if (m->value(row, type).toInt() == 901)
+                ids << m->value(row, id).toInt();
+        f->close();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
     // Level 10 sees the notes of levels up to 10, never a preview in the list.
-    EXPECT_EQ(listed(), (QList<int>{generated, byFive, byTen}));
+    EXPECT_EQ(shown(), (QList<int>{generated, byFive, byTen}));
     // By id: the same rule; the preview opens.
     for (const auto& [id, visible] : {std::pair{generated, true}, std::pair{byFive, true}, std::pair{byTen, true},
                                       std::pair{byAdmin, false}, std::pair{preview, true}})
         EXPECT_EQ(opens(id), visible) << id;
     // Level 5 loses the level-10 note in both places.
     login(50, 5);
-    EXPECT_EQ(listed(), (QList<int>{generated, byFive}));
+    EXPECT_EQ(shown(), (QList<int>{generated, byFive}));
     EXPECT_FALSE(opens(byTen));
     // The administrator sees all.
     login(1, 100);
-    EXPECT_EQ(listed(), (QList<int>{generated, byFive, byTen, byAdmin}));
+    EXPECT_EQ(shown(), (QList<int>{generated, byFive, byTen, byAdmin}));
 }
 
 TEST_P(NoteRulesTest, RemovalFollowsTheStateAndTheOperatorsLevelForOneNoteAndForSeveral)
@@ -513,19 +532,22 @@ TEST_P(NoteRulesTest, ASaveThatFailsHalfWayLeavesTheNoteAsItWasAndCompensationLi
                                "IdAccountingNoteMaster, Valoare) values (-1, :N, 7, 100)"),
                 db::params({{QStringLiteral("N"), id}}));
     login(1, 100);
-    m_bo->OpenDocument(-1, id);
-    ds::DataSet* d = m_bo->Detail();
-    d->edit();
-    d->fieldByName(QStringLiteral("DebitValue"))->setAsMoney(Money::fromInt(70));
-    d->post();
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(test::TypeInCell(f->DBGrid2(), 0, "DebitValue", QStringLiteral("70")));
 
-    // The clean-up fails after the lines were written: nothing of the save stays.
+    // The clean-up fails after the lines were written: "Salveaza" says so
+    // and nothing of the save stays.
     auto& registry = db::ProcedureRegistry::instance();
     const db::ProcedureDef original = *registry.find(QStringLiteral("_CleanUpAccountingNote"));
     db::ProcedureDef failing = original;
     failing.body = [](db::ProcCall&) { throw db::DbError(QStringLiteral("clean-up refused")); };
     registry.add(failing);
-    EXPECT_THROW(m_bo->Save(), db::DbError);
+    {
+        test::Said said;
+        EXPECT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.text().find("clean-up refused") != std::string::npos) << said.text();
+    }
     registry.add(original);
     EXPECT_EQ(test::moneyOf(con.scalar(QStringLiteral("select DebitValue from _C_AccountingNoteDetail where "
                                                       "IdAccountingNote = :N"),
@@ -533,7 +555,11 @@ TEST_P(NoteRulesTest, ASaveThatFailsHalfWayLeavesTheNoteAsItWasAndCompensationLi
               Money::fromInt(100));
 
     // Saved for real, the line changes and the compensation line stays.
-    m_bo->Save();
+    {
+        test::Said said;
+        EXPECT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
     EXPECT_EQ(test::moneyOf(con.scalar(QStringLiteral("select CreditValue from _C_AccountingNoteDetail where "
                                                       "IdAccountingNote = :N"),
                                        db::params({{QStringLiteral("N"), id}}))),
@@ -560,29 +586,50 @@ TEST_P(NoteRulesTest, ValidatingSelectedNotesSkipsOrStopsAtANoteWithAnAnalyticPa
             .toInt();
     };
     login(1, 100);
+    TFFNotaContabila* f = listScreen();
+    ASSERT_NE(f, nullptr);
+    // The notes read again ("Reciteste"), clicked with Ctrl held,
+    // "Validare selectate" pressed and its two questions answered.
+    const auto validate = [&](const QList<int>& ids, bool allocations, bool skip) {
+        test::Said said;
+        EXPECT_TRUE(test::ClickAction(f, "acReciteste"));
+        EXPECT_TRUE(test::ClickRow(f->DBGrid1(), "IdAccountingNote", ids[0]));
+        for (int i = 1; i < ids.size(); ++i) {
+            const int row = test::ShownRowOf(f->DBGrid1(), "IdAccountingNote", ids[i]);
+            EXPECT_GE(row, 0) << i;
+            QTest::mouseClick(f->DBGrid1()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              test::InsideRow(f->DBGrid1(), row));
+        }
+        ScopedMessageHook answers([&](const MessageRequest& m) {
+            said.lines << m.text;
+            if (m.text == QStringLiteral("Doriti sa validati si alocarile pe centrele de cost?"))
+                return allocations ? MessageButton::Yes : MessageButton::No;
+            if (m.text == QStringLiteral("Doriti sarirea peste erori?"))
+                return skip ? MessageButton::Yes : MessageButton::No;
+            return MessageButton::Ok;
+        });
+        EXPECT_TRUE(test::ClickAction(f, "acValidareSelectate"));
+        return said.lines;
+    };
     {
         const QList<int> ids{make(leaf), make(m_401), make(leaf)};
-        listed();
-        EXPECT_EQ(m_bo->ValidateNotes(ids, false, true), (QList<int>{ids[0], ids[2]}));
+        validate(ids, false, true);
         EXPECT_EQ(state(ids[0]), 1);
         EXPECT_EQ(state(ids[1]), 0);
         EXPECT_EQ(state(ids[2]), 1);
     }
     {
         const QList<int> ids{make(leaf), make(m_401), make(leaf)};
-        listed();
-        try {
-            m_bo->ValidateNotes(ids, false, false);
-            FAIL();
-        } catch (const EQivException& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Contul 401 are analitice!"));
-        }
+        const QStringList said = validate(ids, false, false);
+        EXPECT_TRUE(said.contains(QStringLiteral("Contul 401 are analitice!"))) << said.join('|').toStdString();
         EXPECT_EQ(state(ids[0]), 1);
         EXPECT_EQ(state(ids[1]), 0);
         EXPECT_EQ(state(ids[2]), 0);
     }
     {
-        // Esc after the first note ends the run there.
+        // Esc after the first note ends the run there. Left on the object:
+        // the window's "Opreste" would have to be pressed between two notes
+        // of a run that no test can pause.
         const QList<int> ids{make(leaf), make(leaf)};
         listed();
         m_bo->OnBatchStep = [] { return true; };
@@ -592,9 +639,9 @@ TEST_P(NoteRulesTest, ValidatingSelectedNotesSkipsOrStopsAtANoteWithAnAnalyticPa
     }
     // With the allocations checked and errors skipped, a class-6 account
     // without a split is an error: nothing is validated.
-    const QList<int> unsplit{make(leaf)};
-    listed();
-    EXPECT_TRUE(m_bo->ValidateNotes(unsplit, true, true).isEmpty());
+    const int unsplit = make(leaf);
+    validate({unsplit}, true, true);
+    EXPECT_EQ(state(unsplit), 0);
 }
 
 TEST_P(NoteRulesTest, AllocationIsOfferedForAdvancesAndForNegativeSupplierDebits)
@@ -837,34 +884,46 @@ TEST_P(NoteRulesTest, HeaderRulesReachTheLines)
 {
     const int id = note(1, 0);
     login(1, 100);
-    m_bo->OpenDocument(-1, id);
-    ds::DataSet* m = m_bo->Master();
-    ds::DataSet* d = m_bo->Detail();
-    // A partner set on the note goes to both sides of every line.
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->Nota()->Master();
+    ds::DataSet* d = f->Nota()->Detail();
+    const auto pick = [&](const char* combo, const QString& text) {
+        auto* c = f->findChild<wdg::DBLookupCombo*>(QLatin1String(combo));
+        EXPECT_NE(c, nullptr) << combo;
+        return c && test::PickIn(c, text, Qt::MatchExactly);
+    };
+    // A partner picked on the note goes to both sides of every line.
     const int partner = programConnection().scalar(QStringLiteral("select min(IdFirma) from _Firma")).toInt();
-    m->edit();
-    m->fieldByName(QStringLiteral("IdPartener"))->setValue(partner);
-    m->post();
+    const QString partnerName = programConnection()
+                                    .scalar(QStringLiteral("select Nume from _Firma where IdFirma = :Id"),
+                                            db::params({{QStringLiteral("Id"), partner}}))
+                                    .toString();
+    ASSERT_TRUE(pick("cbPartener", partnerName));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), partner);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdPartenerDebit"))->asInteger(), partner);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdPartenerCredit"))->asInteger(), partner);
     // The chart cannot change under lines.
-    m->edit();
-    try {
-        m->fieldByName(QStringLiteral("IdAccountSystem"))->setValue(1);
-        FAIL();
-    } catch (const EQivException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Nu puteti modifica sistemul contabil daca aveti inregistrari!"));
+    const QString otherSystem = programConnection()
+                                    .scalar(QStringLiteral("select Name from _C_AccountSystem where IdAccountSystem = 1"))
+                                    .toString();
+    {
+        test::Said said;
+        pick("cbSystem", otherSystem);
+        EXPECT_TRUE(said.lines.contains(QStringLiteral("Nu puteti modifica sistemul contabil daca aveti inregistrari!")))
+            << said.text();
     }
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdAccountSystem"))->asInteger(), 0);
-    m->cancel();
-    // A new line of a note without a rate gets rate 1 and the note's partner.
-    m->edit();
-    m->fieldByName(QStringLiteral("ExchangeRate"))->clear();
-    m->post();
-    d->append();
+    // A new line (Insert) of a note whose rate was cleared gets rate 1 and
+    // the note's partner.
+    ASSERT_TRUE(test::Type(f, "edtCurs", QString()));
+    auto* lines = f->DBGrid2();
+    lines->setFocus();
+    QTest::keyClick(lines, Qt::Key_Insert);
+    ASSERT_EQ(d->state(), ds::DataSetState::Insert);
     EXPECT_EQ(d->fieldByName(QStringLiteral("DebitExchangeRate"))->asMoney(), Money::fromInt(1));
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdPartenerDebit"))->asInteger(), partner);
-    d->cancel();
+    QTest::keyClick(lines, Qt::Key_Escape);
 }
 
 TEST_P(NoteRulesTest, TheVatEntryWorksFromTheBaseOrTheTotalAndOnlyForVatLines)
@@ -972,19 +1031,20 @@ TEST_P(NoteRulesTest, ASavedOrRemovedNoteMarksItsMonthsBalances)
         return v.isNull() ? QDate() : v.toDateTime().date();
     };
     con.execute(QStringLiteral("delete from _C_Account_BalanceStale"));
-    m_bo->OpenDocument(-1, id);
-    ds::DataSet* d = m_bo->Detail();
-    d->edit();
-    d->fieldByName(QStringLiteral("DebitValue"))->setAsMoney(Money::fromInt(70));
-    d->post();
-    m_bo->Save();
-    EXPECT_EQ(marks(), QDate(day.year(), day.month(), 1));
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    test::Said said;
+    ASSERT_TRUE(test::TypeInCell(f->DBGrid2(), 0, "DebitValue", QStringLiteral("70")));
+    EXPECT_TRUE(test::ClickAction(f, "acSalveaza"));
+    EXPECT_EQ(marks(), QDate(day.year(), day.month(), 1)) << said.text();
 
+    // Back to the list, the cancelled note clicked, "Sterge nota curenta", Yes.
     con.execute(QStringLiteral("delete from _C_Account_BalanceStale"));
-    m_bo->OpenDocument(-1, cancelled);
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    m_bo->DeleteCurrentNote();
-    EXPECT_FALSE(exists(cancelled));
+    ASSERT_TRUE(test::ClickAction(f, "acMasterDetail"));
+    ASSERT_TRUE(test::ClickAction(f, "acReciteste"));
+    ASSERT_TRUE(test::ClickRow(f->DBGrid1(), "IdAccountingNote", cancelled));
+    EXPECT_TRUE(test::ClickAction(f, "acDelete"));
+    EXPECT_FALSE(exists(cancelled)) << said.text();
     EXPECT_EQ(marks(), QDate(day.year(), day.month(), 1));
 }
 
