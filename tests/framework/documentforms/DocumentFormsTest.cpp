@@ -44,8 +44,7 @@ namespace {
 // "Actiuni", then its "Atribute document", clicked.
 void chooseAttributes(TFFDoc* f)
 {
-    ASSERT_TRUE(pv::test::ClickAction(f, "acActiuniDocument"));
-    ASSERT_TRUE(pv::test::ChooseInShownMenu(f->popupActiuni(), QStringLiteral("Atribute document")));
+    ASSERT_TRUE(pv::test::ChooseInActions(f, QStringLiteral("Atribute document")));
 }
 
 } // namespace

@@ -413,8 +413,7 @@ TEST_P(OtherPaymentTest, TheAttributesOfADocumentAreStoredWithItsSave)
             return int(QDialog::Accepted);
         });
         // "Actiuni", then its "Atribute document" clicked.
-        ASSERT_TRUE(ClickAction(f, "acActiuniDocument"));
-        ASSERT_TRUE(ChooseInShownMenu(f->popupActiuni(), QStringLiteral("Atribute document")));
+        ASSERT_TRUE(ChooseInActions(f, QStringLiteral("Atribute document")));
         EXPECT_TRUE(shown);
     };
     inAttributes([](TFFAttributeDocumentView& v) {
