@@ -470,12 +470,11 @@ QList<int> TFFNotaContabila::SelectedNotes() const
         ids << m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger();
         return ids;
     }
-    const ds::Bookmark mark = m->bookmark();
-    for (int r : rows) {
-        m->setRecNo(r + 1);
-        ids << m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger();
-    }
-    m->gotoBookmark(mark);
+    // Read in place: moving the cursor would make the grid select its row
+    // alone, and the selection would be lost to the next reader.
+    const ds::Field* id = m->fieldByName(QStringLiteral("IdAccountingNote"));
+    for (int r : rows)
+        ids << m->value(r, id).toInt();
     return ids;
 }
 

@@ -52,10 +52,6 @@ wdg::DBCheckBox* TFFDocFinanciar::chkAlocat() const { return pnlHead()->findChil
 void TFFDocFinanciar::HeadBuilt()
 {
     TFFDoc::HeadBuilt();
-    // "Actiuni" offers the document's attributes ("Atribute document").
-    acActiuniDocument()->setVisible(true);
-    if (QAction* sep = findChild<QAction*>(QStringLiteral("sepActiuni")))
-        sep->setVisible(true);
     // Where payments are shared out through their accounting notes
     // ("AlocarePlataNota" 1), a kind that reads what those allocations leave
     // of it (ValDisp) shows that as its available value, in the list and on

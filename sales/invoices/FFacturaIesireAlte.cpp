@@ -131,10 +131,6 @@ void TFFFacturaIesireAlte::FormCreate()
     }
     if (*k.generator)
         popupActiuni()->addAction(m_acGenerate);
-    const bool any = invoice || templates || *k.generator;
-    acActiuniDocument()->setVisible(any);
-    if (QAction* sep = findChild<QAction*>(QStringLiteral("sepActiuni")))
-        sep->setVisible(any);
     m_acPeriod->setVisible(invoice);
     m_acAdvanceLine->setVisible(invoice);
     m_acReverseAdvances->setVisible(invoice);

@@ -99,9 +99,6 @@ void TFFFacturaIesireServ::FormCreate()
     DBGrid1()->setContextMenuPolicy(Qt::ActionsContextMenu);
     popupActiuni()->addAction(action("acAlegeMacheta"));
     popupActiuni()->addAction(action("acCreeazaMacheta"));
-    acActiuniDocument()->setVisible(true);
-    if (QAction* sep = findChild<QAction*>(QStringLiteral("sepActiuni")))
-        sep->setVisible(true);
 }
 
 void TFFFacturaIesireServ::ActionList1Update()

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/UserInput.h"
+
 namespace pv::test {
 
 // Right clicks `widget` at `at` and clicks the item `item` of the menu that
@@ -61,6 +63,17 @@ inline bool ChooseInShownMenu(QMenu* menu, const QString& item)
     menu->close();
     ADD_FAILURE() << item.toStdString() << " is not offered";
     return false;
+}
+
+// "Actiuni" of a document's screen clicked and the item of that text
+// clicked in the menu it pops up; false when the menu does not offer it
+// shown and enabled.
+template <class Form>
+bool ChooseInActions(Form* f, const QString& item)
+{
+    if (!ClickAction(f, "acActiuniDocument"))
+        return false;
+    return ChooseInShownMenu(f->popupActiuni(), item);
 }
 
 } // namespace pv::test

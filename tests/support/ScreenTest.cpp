@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QTest>
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/FBODictionary.h"
@@ -9,6 +10,7 @@
 #include "framework/forms/FBusinessForm.h"
 #include "framework/forms/FMaster.h"
 #include "platform/db/Connection.h"
+#include "tests/support/UserInput.h"
 
 namespace pv::test {
 
@@ -117,7 +119,13 @@ void ScreenTest::press(TFFBaseForm* form, const char* action)
     QAction* a = form->FindAction(QString::fromLatin1(action));
     ASSERT_NE(a, nullptr) << action;
     ASSERT_TRUE(a->isVisible() && a->isEnabled()) << action << " cannot be pressed";
-    a->trigger();
+    // Its button clicked with the mouse where the form shows one; an action
+    // offered only by a menu or a key is run as that item or key runs it.
+    QAbstractButton* button = pv::test::ButtonOfAction(form, action);
+    if (button && button->isVisibleTo(form) && button->isEnabled() && !button->rect().isEmpty())
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        a->trigger();
 }
 
 TFFBaseForm* ScreenTest::openScreenForm(const QString& action)

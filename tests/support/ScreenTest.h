@@ -77,6 +77,17 @@ protected:
     {
         return qobject_cast<T*>(openScreenForm(action));
     }
+    // The same, the main window and the screen shown as the user sees them.
+    template <class T>
+    T* openShown(const char* action)
+    {
+        auto* f = openScreen<T>(QString::fromLatin1(action));
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
 
     // Runs the main window's command `action` (the program started), whose
     // window is modal, and works that window (of class T, shown) by `work`

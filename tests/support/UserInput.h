@@ -175,39 +175,42 @@ inline bool Click(QWidget* form, const char* name)
 // Clicks with the mouse the tool button of the form's action `action`
 // (its caption on a bar of the form), or else the push button of the form's
 // page that runs it; false when no shown, enabled button stands for it.
-inline bool ClickAction(QWidget* form, const char* action)
+// The button that stands for the form's action `action`: its tool button
+// on a bar of the form (one a narrow bar keeps behind its arrow counts as
+// shown while its action is), else a push button of the form's page that
+// runs it; null when none does.
+inline QAbstractButton* ButtonOfAction(QWidget* form, const char* action)
 {
-    // The states the form's update timer would have given by now.
-    if (auto* business = qobject_cast<pv::TFFBusinessForm*>(form))
-        business->ActionList1Update();
-    // The button of the action; one a narrow bar keeps behind its arrow
-    // counts as shown while its action is.
     QToolButton* button = nullptr;
     for (QToolButton* b : form->findChildren<QToolButton*>())
         if (b->defaultAction() && b->defaultAction()->objectName() == QLatin1String(action)
             && (!button || b->isVisibleTo(form)))
             button = b;
-    if (!button) {
-        // A push button of the form's page that runs the action.
-        QAbstractButton* push = nullptr;
-        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
-            if (b->property("pvAction").toString() == QLatin1String(action) && (!push || b->isVisibleTo(form)))
-                push = b;
-        if (push) {
-            if (!push->isVisibleTo(form) || !push->isEnabled()) {
-                ADD_FAILURE() << action << (push->isVisibleTo(form) ? " is disabled" : " is not shown");
-                return false;
-            }
-            QTest::mouseClick(push, Qt::LeftButton);
-            QCoreApplication::processEvents();
-            return true;
-        }
-    }
+    if (button)
+        return button;
+    QAbstractButton* push = nullptr;
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+        if (b->property("pvAction").toString() == QLatin1String(action) && (!push || b->isVisibleTo(form)))
+            push = b;
+    return push;
+}
+
+// Clicks with the mouse the button of the form's action `action` (see
+// ButtonOfAction); false when no shown, enabled button stands for it.
+inline bool ClickAction(QWidget* form, const char* action)
+{
+    // The states the form's update timer would have given by now.
+    if (auto* business = qobject_cast<pv::TFFBusinessForm*>(form))
+        business->ActionList1Update();
+    QAbstractButton* button = ButtonOfAction(form, action);
     EXPECT_NE(button, nullptr) << action << " has no button";
     if (!button)
         return false;
-    if (QAction* a = button->defaultAction(); !a->isVisible() || !a->isEnabled()) {
-        ADD_FAILURE() << action << (a->isVisible() ? " is disabled" : " is not shown");
+    auto* tool = qobject_cast<QToolButton*>(button);
+    const bool shown = tool ? tool->defaultAction()->isVisible() : button->isVisibleTo(form);
+    const bool enabled = tool ? tool->defaultAction()->isEnabled() : button->isEnabled();
+    if (!shown || !enabled) {
+        ADD_FAILURE() << action << (shown ? " is disabled" : " is not shown");
         return false;
     }
     if (button->isVisibleTo(form) && !button->rect().isEmpty())

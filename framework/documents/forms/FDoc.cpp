@@ -158,6 +158,11 @@ void TFFDoc::HeadBuilt()
     take(m_chkConfirmat, "chkConfirmat");
     connect(m_chkAnulat, &QCheckBox::clicked, this, [this] { chkAnulatClick(m_chkAnulat); });
     connect(m_chkConfirmat, &QCheckBox::clicked, this, [this] { chkConfirmatClick(m_chkConfirmat); });
+    // Every document has its attributes ("Atribute document"), offered
+    // under "Actiuni" with what a kind adds there.
+    acActiuniDocument()->setVisible(true);
+    if (QAction* sep = findChild<QAction*>(QStringLiteral("sepActiuni")))
+        sep->setVisible(true);
 }
 
 TFBODoc* TFFDoc::BODoc() const { return qobject_cast<TFBODoc*>(BO); }

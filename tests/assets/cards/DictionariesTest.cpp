@@ -23,17 +23,6 @@ namespace {
 
 class AssetDictionariesTest : public pv::test::ScreenTest {
 protected:
-    // The screen of the command, shown as the user sees it.
-    template <class T>
-    T* open(const char* action)
-    {
-        auto* f = openScreen<T>(QString::fromLatin1(action));
-        if (f) {
-            mainForm().show();
-            f->show();
-        }
-        return f;
-    }
     // Puts the grid on the row whose `field` shows `text`.
     static bool selectRow(wdg::DBGrid* grid, const char* field, const QString& text)
     {
@@ -100,7 +89,7 @@ protected:
 
 TEST_P(AssetDictionariesTest, AClassIsAddedUnderTheCurrentOneWithinItsDurationBounds)
 {
-    auto* f = open<TFFClasaMF>("acClasaMF");
+    auto* f = openShown<TFFClasaMF>("acClasaMF");
     ASSERT_NE(f, nullptr);
     // The tree shows the catalogue's top classes.
     QStringList top;
@@ -148,7 +137,7 @@ TEST_P(AssetDictionariesTest, AClassIsAddedUnderTheCurrentOneWithinItsDurationBo
 
 TEST_P(AssetDictionariesTest, AGroupNeedsItsCodeNameAndType)
 {
-    auto* f = open<TFFMaster>("acGrupaMF");
+    auto* f = openShown<TFFMaster>("acGrupaMF");
     ASSERT_NE(f, nullptr);
     const int before = count(QStringLiteral("select count(*) from _MF_Grupa"));
     EXPECT_EQ(typeRowAndSave(f, {{"Cod", QStringLiteral("   ")}, {"Nume", QStringLiteral("Necorporale")}}),

@@ -265,14 +265,7 @@ TEST_P(OpsScreenTest, TheStatementConfirmsOnlyTheTickedVouchersAtItsDate)
                 EXPECT_GE(row, 0) << number;
                 if (row < 0)
                     continue;
-                const QModelIndex cell = list->model()->index(row, tickColumn);
-                list->scrollTo(cell);
-                QStyleOptionViewItem option;
-                option.initFrom(list);
-                option.rect = list->visualRect(cell);
-                option.features |= QStyleOptionViewItem::HasCheckIndicator;
-                const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center() : option.rect.center());
+                pv::test::ClickTickInCell(list, row, tickColumn);
             }
             // "Confirma" clicked; it closes the window, which its caller
             // frees once the modal run ends (no events are run between).

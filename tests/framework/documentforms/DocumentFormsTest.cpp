@@ -33,10 +33,21 @@
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
+#include "tests/support/MenuInput.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
+
+namespace {
+
+// "Actiuni", then its "Atribute document", clicked.
+void chooseAttributes(TFFDoc* f)
+{
+    ASSERT_TRUE(pv::test::ChooseInActions(f, QStringLiteral("Atribute document")));
+}
+
+} // namespace
 
 namespace pv::test {
 
@@ -236,7 +247,7 @@ TEST_P(DocumentFormsTest, ADocumentIsSavedAndConfirmedThroughTheFormAndTurnsRead
             }
             return int(QDialog::Rejected);
         });
-        press(f, "acAtributeDocument");
+        chooseAttributes(f);
     }
     EXPECT_FALSE(attributesEditable);
     EXPECT_FALSE(valueButton);
@@ -347,7 +358,7 @@ TEST_P(DocumentFormsTest, TheAttributeWindowChoosesAValueFromTheParametersList)
         }
         return picker->result();
     });
-    press(f, "acAtributeDocument");
+    chooseAttributes(f);
 
     EXPECT_EQ(pickers, 2);
     // The computed value; the key of the chosen row, kept when the picker is
@@ -394,7 +405,7 @@ TEST_P(DocumentFormsTest, TheAttributeWindowChoosesAValueFromTheParametersList)
         view->close();
         return int(QDialog::Rejected);
     });
-    press(f, "acAtributeDocument");
+    chooseAttributes(f);
     shown.sort();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("CALC-7"), QStringLiteral("Verde")}));
     EXPECT_EQ(typed, (QStringList{QStringLiteral("CALC-8"), QStringLiteral("<null>")}));

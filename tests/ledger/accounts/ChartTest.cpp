@@ -313,30 +313,32 @@ TEST_P(ChartTest, RevaluationAccountsAndTheCostCentreSplitOfAnAccount)
 {
     auto& con = programConnection();
     con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv) values "
-                               "(71, 'Departamente', 1), (72, 'Proiecte', 1)"));
+                               "(71, 'Sectii (test)', 1), (72, 'Lucrari (test)', 1)"));
     con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv, IdP, Cod) "
                                "values (711, 71, 'Productie', 1, 0, 'P'), (712, 71, 'Vanzari', 1, 0, 'V'), "
                                "(721, 72, 'Proiect Nord', 1, 0, 'PN')"));
     TFBOCont* bo = openChart(QStringLiteral("371"));
     ASSERT_NE(bo, nullptr);
-    m_form->GoToDetail();
+    enterPage();
+    pv::test::Said said;
+    ASSERT_TRUE(pv::test::Click(m_form, "chkReev")); // "Se reevalueaza" shows the revaluation accounts
 
-    // "Cheltuiala" makes the revaluation row, "Venit" fills the same row;
-    // only accounts without analytics are offered.
+    // "..." of "Cheltuiala" makes the revaluation row, that of "Venit"
+    // fills the same row; only accounts without analytics are offered.
     {
         bool enabled = false;
         auto hook = typeInPicker(QStringLiteral("6"), &enabled);
-        bo->ChooseAccount(QStringLiteral("ContDebit"));
+        ASSERT_TRUE(pv::test::Click(m_form, "edCheltuialaButton"));
         EXPECT_FALSE(enabled);
         EXPECT_TRUE(bo->AccountXAccount()->isEmpty());
     }
     {
         auto hook = typeInPicker(QStringLiteral("6588"));
-        bo->ChooseAccount(QStringLiteral("ContDebit"));
+        ASSERT_TRUE(pv::test::Click(m_form, "edCheltuialaButton"));
     }
     {
         auto hook = typeInPicker(QStringLiteral("758"));
-        bo->ChooseAccount(QStringLiteral("ContCredit"));
+        ASSERT_TRUE(pv::test::Click(m_form, "edVenitButton"));
     }
     ds::DataSet* x = bo->AccountXAccount();
     EXPECT_EQ(x->recordCount(), 1);
@@ -347,12 +349,20 @@ TEST_P(ChartTest, RevaluationAccountsAndTheCostCentreSplitOfAnAccount)
     ds::DataSet* types = bo->Detail();
     ds::DataSet* split = bo->CentruCost();
     EXPECT_TRUE(split->isEmpty()); // no type yet: nothing shows
-    for (int type : {71, 72}) {
-        types->append();
-        types->fieldByName(QStringLiteral("IdTipCentruCost"))->setValue(type);
-        types->post();
+    // Each type on a new row of "Tip centru cost" (Insert, the type picked).
+    wdg::DBGrid* typeGrid = m_form->DBGrid2();
+    for (const char* type : {"Sectii (test)", "Lucrari (test)"}) {
+        typeGrid->setFocus();
+        QTest::keyClick(typeGrid, Qt::Key_Insert);
+        ASSERT_TRUE(pv::test::PickInCell(typeGrid, typeGrid->currentIndex().row(), "TipCentruCost",
+                                         QLatin1String(type)));
     }
-    ASSERT_TRUE(types->locate(QStringLiteral("IdTipCentruCost"), 71));
+    // Up off the new row stores it.
+    typeGrid->commitEditor();
+    typeGrid->setFocus();
+    QTest::keyClick(typeGrid, Qt::Key_Up);
+    ASSERT_TRUE(pv::test::ClickRow(typeGrid, "IdTipCentruCost", 71));
+    EXPECT_EQ(types->recordCount(), 2);
     {
         pv::ScopedModalHook hook([](QDialog& d) {
             auto* p = qobject_cast<TFFTreePicker*>(&d);
@@ -362,15 +372,23 @@ TEST_P(ChartTest, RevaluationAccountsAndTheCostCentreSplitOfAnAccount)
             p->btnAdauga->click();
             return p->result();
         });
-        bo->ChooseCostCentre();
+        // A new row of the split (Insert), its cost centre's cell
+        // double-clicked (its "...").
+        auto* grid = m_form->findChild<wdg::DBGrid*>(QStringLiteral("gridCentruCost"));
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        const int column = grid->columns().indexOf(QStringLiteral("Name"));
+        ASSERT_GE(column, 0);
+        ASSERT_TRUE(pv::test::DoubleClickCell(grid, 0, column));
     }
     EXPECT_EQ(split->recordCount(), 1);
     EXPECT_EQ(split->fieldByName(QStringLiteral("IdCentruCost"))->asInteger(), 712);
     EXPECT_EQ(split->fieldByName(QStringLiteral("Procent"))->asFloat(), 100.0);
-    ASSERT_TRUE(types->locate(QStringLiteral("IdTipCentruCost"), 72));
+    ASSERT_TRUE(pv::test::ClickRow(typeGrid, "IdTipCentruCost", 72));
     EXPECT_TRUE(split->isEmpty());
-    m_form->acSalveaza()->trigger();
-    EXPECT_FALSE(bo->HasChanges());
+    EXPECT_TRUE(pv::test::ClickAction(m_form, "acSalveaza"));
+    EXPECT_FALSE(bo->HasChanges()) << said.text();
 
     const QString id = idOf(QStringLiteral("371")).toString();
     EXPECT_EQ(rows(QStringLiteral("select D.Symbol, C.Symbol from _C_AccountXAccount X "

@@ -19,7 +19,11 @@
 #include "platform/db/Procedures.h"
 #include "tests/ledger/notes/NoteFixture.h"
 #include "tests/ledger/notes/NoteScreenFixture.h"
+#include "framework/forms/PickDate.h"
+#include "platform/widgets/DBEditors.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 using namespace pv::ledger;
@@ -102,6 +106,19 @@ protected:
                == 1;
     }
 
+    // The notes screen from the main window with every note of the list
+    // shown (the list's filter off).
+    TFFNotaContabila* listScreen()
+    {
+        auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+        if (!f)
+            return nullptr;
+        f->Nota()->Filter()->SetActive(false);
+        f->Nota()->Master()->close();
+        f->Nota()->Master()->open();
+        return f;
+    }
+
     TFBONotaContabila* m_bo = nullptr;
     int m_401 = 0, m_5121 = 0, m_6022 = 0;
 };
@@ -114,19 +131,37 @@ TEST_P(NoteRulesTest, TheListAndTheOneNoteStatementApplyTheSameAccessRule)
     const int byAdmin = note(1, 0);
     const int preview = note(50, -2);
     login(60, 10);
+    // The notes of this test that the screen's list shows (the demo
+    // company has notes of its own); by id, the one-note statement a
+    // document's "show note" opens.
+    const auto shown = [&] {
+        TFFNotaContabila* f = listScreen();
+        QList<int> ids;
+        if (!f)
+            return ids;
+        ds::DataSet* m = f->Nota()->Master();
+        const ds::Field* type = m->fieldByName(QStringLiteral("IdTipDocumentContabil"));
+        const ds::Field* id = m->fieldByName(QStringLiteral("IdAccountingNote"));
+        for (int row = 0; row < f->DBGrid1()->model()->rowCount(); ++row)
+            if (m->value(row, type).toInt() == 901)
+                ids << m->value(row, id).toInt();
+        f->close();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
     // Level 10 sees the notes of levels up to 10, never a preview in the list.
-    EXPECT_EQ(listed(), (QList<int>{generated, byFive, byTen}));
+    EXPECT_EQ(shown(), (QList<int>{generated, byFive, byTen}));
     // By id: the same rule; the preview opens.
     for (const auto& [id, visible] : {std::pair{generated, true}, std::pair{byFive, true}, std::pair{byTen, true},
                                       std::pair{byAdmin, false}, std::pair{preview, true}})
         EXPECT_EQ(opens(id), visible) << id;
     // Level 5 loses the level-10 note in both places.
     login(50, 5);
-    EXPECT_EQ(listed(), (QList<int>{generated, byFive}));
+    EXPECT_EQ(shown(), (QList<int>{generated, byFive}));
     EXPECT_FALSE(opens(byTen));
     // The administrator sees all.
     login(1, 100);
-    EXPECT_EQ(listed(), (QList<int>{generated, byFive, byTen, byAdmin}));
+    EXPECT_EQ(shown(), (QList<int>{generated, byFive, byTen, byAdmin}));
 }
 
 TEST_P(NoteRulesTest, RemovalFollowsTheStateAndTheOperatorsLevelForOneNoteAndForSeveral)
@@ -149,55 +184,74 @@ TEST_P(NoteRulesTest, RemovalFollowsTheStateAndTheOperatorsLevelForOneNoteAndFor
     for (const Case& c : cases)
         ids << note(c.operatorId == 0 ? QVariant() : QVariant(c.operatorId), c.state);
     login(1, 5);
-    listed();
+    TFFNotaContabila* f = listScreen();
+    ASSERT_NE(f, nullptr);
 
-    QStringList seen;
-    ScopedMessageHook hook([&](const MessageRequest& m) {
-        seen << m.text;
-        return MessageButton::Yes;
-    });
+    test::Said said;
     for (int i = 0; i < int(std::size(cases)); ++i) {
-        seen.clear();
-        ASSERT_TRUE(m_bo->Master()->locate(QStringLiteral("IdAccountingNote"), ids[i]));
-        try {
-            m_bo->DeleteCurrentNote();
-        } catch (const EQivException& e) {
-            seen << e.message();
-        }
+        said.lines.clear();
+        // The note's row clicked, "Sterge nota curenta" pressed, Yes.
+        ASSERT_TRUE(test::ClickRow(f->DBGrid1(), "IdAccountingNote", ids[i])) << i;
+        EXPECT_TRUE(test::ClickAction(f, "acDelete")) << i;
         EXPECT_EQ(!exists(ids[i]), cases[i].removed) << i;
         if (cases[i].message)
-            EXPECT_TRUE(seen.contains(QString::fromLatin1(cases[i].message))) << i << seen.join('|').toStdString();
+            EXPECT_TRUE(said.lines.contains(QString::fromLatin1(cases[i].message))) << i;
     }
 
-    // "Sterge selectate" applies the same rules to each note.
+    // "Sterge selectate" over the rows picked with Ctrl+click applies the
+    // same rules to each note.
     QList<int> again;
     for (const Case& c : cases)
         again << note(c.operatorId == 0 ? QVariant() : QVariant(c.operatorId), c.state);
-    listed();
-    seen.clear();
-    EXPECT_EQ(m_bo->DeleteNotes(again), 2);
+    ASSERT_TRUE(test::ClickAction(f, "acReciteste"));
+    said.lines.clear();
+    ASSERT_TRUE(test::ClickRow(f->DBGrid1(), "IdAccountingNote", again[0]));
+    for (int i = 1; i < again.size(); ++i) {
+        const int row = test::ShownRowOf(f->DBGrid1(), "IdAccountingNote", again[i]);
+        ASSERT_GE(row, 0) << i;
+        QTest::mouseClick(f->DBGrid1()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          test::InsideRow(f->DBGrid1(), row));
+    }
+    {
+        QList<int> sel = f->SelectedNotes();
+        std::sort(sel.begin(), sel.end());
+        ASSERT_EQ(sel, again);
+    }
+    // Read twice: reading the selection leaves it as it was.
+    EXPECT_EQ(f->SelectedNotes().size(), again.size());
+    EXPECT_TRUE(test::ClickAction(f, "acStergeSelectate"));
     for (int i = 0; i < int(std::size(cases)); ++i)
         EXPECT_EQ(!exists(again[i]), cases[i].removed) << i;
-    EXPECT_TRUE(seen.last().startsWith(QStringLiteral("Se pot sterge DOAR note anulate"))) << seen.join('|').toStdString();
+    ASSERT_FALSE(said.lines.isEmpty());
+    EXPECT_TRUE(said.lines.last().startsWith(QStringLiteral("Se pot sterge DOAR note anulate"))) << said.text();
 }
 
 TEST_P(NoteRulesTest, ACopyIsShownAloneInTheListWithTheLinesOfTheOriginal)
 {
     const int original = note(1, 1, Money::fromInt(250));
     login(1, 100);
-    listed();
-    ASSERT_TRUE(m_bo->Master()->locate(QStringLiteral("IdAccountingNote"), original));
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    TFFNotaContabila* f = listScreen();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(test::ClickRow(f->DBGrid1(), "IdAccountingNote", original));
+    // "Creaza nota similara", Yes, the day chosen in the calendar.
     const QDate day = QDate::currentDate().addDays(-1);
-    const int copy = m_bo->CloneNote(day);
-    ASSERT_NE(copy, 0);
-    ds::DataSet* m = m_bo->Master();
+    test::Said said;
+    ScopedModalHook calendar([&](QDialog& d) {
+        if (auto* pick = qobject_cast<TFFPickDate*>(&d))
+            return int(test::ChooseDay(*pick, day) ? QDialog::Accepted : QDialog::Rejected);
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(test::ClickAction(f, "acNotaSimilara"));
+    EXPECT_TRUE(said.lines.contains(QStringLiteral("Doriti sa creeati o nota similara?"))) << said.text();
+    ds::DataSet* m = f->Nota()->Master();
     ASSERT_EQ(m->recordCount(), 1);
-    EXPECT_EQ(m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), copy);
+    const int copy = m->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger();
+    EXPECT_NE(copy, original);
+    EXPECT_TRUE(exists(copy));
     EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDate(), day);
     EXPECT_EQ(m->fieldByName(QStringLiteral("State"))->asInteger(), 0);
     EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(250));
-    ds::DataSet* d = m_bo->Detail();
+    ds::DataSet* d = f->Nota()->Detail();
     ASSERT_EQ(d->recordCount(), 1);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdDebitAccount"))->asInteger(), m_6022);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdCreditAccount"))->asInteger(), m_401);
@@ -208,40 +262,40 @@ TEST_P(NoteRulesTest, CurrencyRulesKeepTheCreditSideAndTheAmountsInStep)
 {
     const int id = note(1, 0);
     login(1, 100);
-    m_bo->OpenDocument(-1, id);
-    ds::DataSet* d = m_bo->Detail();
-    const auto money = [&](const char* f) { return d->fieldByName(QLatin1String(f))->asMoney(); };
-    const auto set = [&](const char* f, const char* v) {
-        if (d->state() == ds::DataSetState::Browse)
-            d->edit();
-        d->fieldByName(QLatin1String(f))->setAsMoney(*Money::parse(QLatin1String(v)));
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->ReadOnlyNote);
+    wdg::DBGrid* grid = f->DBGrid2();
+    ds::DataSet* d = f->Nota()->Detail();
+    const auto money = [&](const char* field) { return d->fieldByName(QLatin1String(field))->asMoney(); };
+    const auto type = [&](const char* field, const char* text) {
+        EXPECT_TRUE(test::TypeInCell(grid, 0, field, QLatin1String(text))) << field;
     };
-    set("DebitExchangeRate", "4.5");
-    set("DebitValue", "100");
+    type("DebitExchangeRate", "4.5");
+    type("DebitValue", "100");
     EXPECT_EQ(money("CreditValue"), Money::fromInt(100));
     EXPECT_EQ(money("ValoareDeductibila"), Money::fromInt(100));
     EXPECT_EQ(money("RefDebitValue"), *Money::parse(QStringLiteral("22.2222")));
     EXPECT_EQ(money("RefCreditValue"), *Money::parse(QStringLiteral("22.2222")));
-    set("RefDebitValue", "100");
+    type("RefDebitValue", "100");
     EXPECT_EQ(money("DebitValue"), Money::fromInt(450));
     EXPECT_EQ(money("CreditValue"), Money::fromInt(450));
     EXPECT_EQ(money("RefCreditValue"), Money::fromInt(100));
-    // Manual values: the amounts stay, the credit side still follows.
-    m_bo->ManualValues = true;
-    set("DebitValue", "500");
+    // Manual values (Ctrl+Shift+M in the lines): the amounts stay, the
+    // credit side still follows.
+    grid->commitEditor();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(f->Nota()->ManualValues);
+    type("DebitValue", "500");
     EXPECT_EQ(money("CreditValue"), Money::fromInt(500));
     EXPECT_EQ(money("RefDebitValue"), Money::fromInt(100));
-    d->post();
-    // A line without a value stops the save with the line check.
-    d->edit();
-    d->fieldByName(QStringLiteral("DebitValue"))->clear();
-    d->post();
-    try {
-        m_bo->Save();
-        FAIL();
-    } catch (const EQivException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Introduceti o suma!"));
-    }
+    // A line without a value stops "Salveaza" with the line check.
+    type("DebitValue", "");
+    test::LeaveRow(grid);
+    test::Said said;
+    EXPECT_TRUE(test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.contains(QStringLiteral("Introduceti o suma!"))) << said.text();
 }
 
 TEST_P(NoteRulesTest, AModelWithFieldsFillsTheNoteAndItsValuesAreSavedWithIt)
@@ -478,19 +532,22 @@ TEST_P(NoteRulesTest, ASaveThatFailsHalfWayLeavesTheNoteAsItWasAndCompensationLi
                                "IdAccountingNoteMaster, Valoare) values (-1, :N, 7, 100)"),
                 db::params({{QStringLiteral("N"), id}}));
     login(1, 100);
-    m_bo->OpenDocument(-1, id);
-    ds::DataSet* d = m_bo->Detail();
-    d->edit();
-    d->fieldByName(QStringLiteral("DebitValue"))->setAsMoney(Money::fromInt(70));
-    d->post();
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(test::TypeInCell(f->DBGrid2(), 0, "DebitValue", QStringLiteral("70")));
 
-    // The clean-up fails after the lines were written: nothing of the save stays.
+    // The clean-up fails after the lines were written: "Salveaza" says so
+    // and nothing of the save stays.
     auto& registry = db::ProcedureRegistry::instance();
     const db::ProcedureDef original = *registry.find(QStringLiteral("_CleanUpAccountingNote"));
     db::ProcedureDef failing = original;
     failing.body = [](db::ProcCall&) { throw db::DbError(QStringLiteral("clean-up refused")); };
     registry.add(failing);
-    EXPECT_THROW(m_bo->Save(), db::DbError);
+    {
+        test::Said said;
+        EXPECT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.text().find("clean-up refused") != std::string::npos) << said.text();
+    }
     registry.add(original);
     EXPECT_EQ(test::moneyOf(con.scalar(QStringLiteral("select DebitValue from _C_AccountingNoteDetail where "
                                                       "IdAccountingNote = :N"),
@@ -498,7 +555,11 @@ TEST_P(NoteRulesTest, ASaveThatFailsHalfWayLeavesTheNoteAsItWasAndCompensationLi
               Money::fromInt(100));
 
     // Saved for real, the line changes and the compensation line stays.
-    m_bo->Save();
+    {
+        test::Said said;
+        EXPECT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
     EXPECT_EQ(test::moneyOf(con.scalar(QStringLiteral("select CreditValue from _C_AccountingNoteDetail where "
                                                       "IdAccountingNote = :N"),
                                        db::params({{QStringLiteral("N"), id}}))),
@@ -525,29 +586,50 @@ TEST_P(NoteRulesTest, ValidatingSelectedNotesSkipsOrStopsAtANoteWithAnAnalyticPa
             .toInt();
     };
     login(1, 100);
+    TFFNotaContabila* f = listScreen();
+    ASSERT_NE(f, nullptr);
+    // The notes read again ("Reciteste"), clicked with Ctrl held,
+    // "Validare selectate" pressed and its two questions answered.
+    const auto validate = [&](const QList<int>& ids, bool allocations, bool skip) {
+        test::Said said;
+        EXPECT_TRUE(test::ClickAction(f, "acReciteste"));
+        EXPECT_TRUE(test::ClickRow(f->DBGrid1(), "IdAccountingNote", ids[0]));
+        for (int i = 1; i < ids.size(); ++i) {
+            const int row = test::ShownRowOf(f->DBGrid1(), "IdAccountingNote", ids[i]);
+            EXPECT_GE(row, 0) << i;
+            QTest::mouseClick(f->DBGrid1()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              test::InsideRow(f->DBGrid1(), row));
+        }
+        ScopedMessageHook answers([&](const MessageRequest& m) {
+            said.lines << m.text;
+            if (m.text == QStringLiteral("Doriti sa validati si alocarile pe centrele de cost?"))
+                return allocations ? MessageButton::Yes : MessageButton::No;
+            if (m.text == QStringLiteral("Doriti sarirea peste erori?"))
+                return skip ? MessageButton::Yes : MessageButton::No;
+            return MessageButton::Ok;
+        });
+        EXPECT_TRUE(test::ClickAction(f, "acValidareSelectate"));
+        return said.lines;
+    };
     {
         const QList<int> ids{make(leaf), make(m_401), make(leaf)};
-        listed();
-        EXPECT_EQ(m_bo->ValidateNotes(ids, false, true), (QList<int>{ids[0], ids[2]}));
+        validate(ids, false, true);
         EXPECT_EQ(state(ids[0]), 1);
         EXPECT_EQ(state(ids[1]), 0);
         EXPECT_EQ(state(ids[2]), 1);
     }
     {
         const QList<int> ids{make(leaf), make(m_401), make(leaf)};
-        listed();
-        try {
-            m_bo->ValidateNotes(ids, false, false);
-            FAIL();
-        } catch (const EQivException& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Contul 401 are analitice!"));
-        }
+        const QStringList said = validate(ids, false, false);
+        EXPECT_TRUE(said.contains(QStringLiteral("Contul 401 are analitice!"))) << said.join('|').toStdString();
         EXPECT_EQ(state(ids[0]), 1);
         EXPECT_EQ(state(ids[1]), 0);
         EXPECT_EQ(state(ids[2]), 0);
     }
     {
-        // Esc after the first note ends the run there.
+        // Esc after the first note ends the run there. Left on the object:
+        // the window's "Opreste" would have to be pressed between two notes
+        // of a run that no test can pause.
         const QList<int> ids{make(leaf), make(leaf)};
         listed();
         m_bo->OnBatchStep = [] { return true; };
@@ -557,9 +639,9 @@ TEST_P(NoteRulesTest, ValidatingSelectedNotesSkipsOrStopsAtANoteWithAnAnalyticPa
     }
     // With the allocations checked and errors skipped, a class-6 account
     // without a split is an error: nothing is validated.
-    const QList<int> unsplit{make(leaf)};
-    listed();
-    EXPECT_TRUE(m_bo->ValidateNotes(unsplit, true, true).isEmpty());
+    const int unsplit = make(leaf);
+    validate({unsplit}, true, true);
+    EXPECT_EQ(state(unsplit), 0);
 }
 
 TEST_P(NoteRulesTest, AllocationIsOfferedForAdvancesAndForNegativeSupplierDebits)
@@ -802,34 +884,46 @@ TEST_P(NoteRulesTest, HeaderRulesReachTheLines)
 {
     const int id = note(1, 0);
     login(1, 100);
-    m_bo->OpenDocument(-1, id);
-    ds::DataSet* m = m_bo->Master();
-    ds::DataSet* d = m_bo->Detail();
-    // A partner set on the note goes to both sides of every line.
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->Nota()->Master();
+    ds::DataSet* d = f->Nota()->Detail();
+    const auto pick = [&](const char* combo, const QString& text) {
+        auto* c = f->findChild<wdg::DBLookupCombo*>(QLatin1String(combo));
+        EXPECT_NE(c, nullptr) << combo;
+        return c && test::PickIn(c, text, Qt::MatchExactly);
+    };
+    // A partner picked on the note goes to both sides of every line.
     const int partner = programConnection().scalar(QStringLiteral("select min(IdFirma) from _Firma")).toInt();
-    m->edit();
-    m->fieldByName(QStringLiteral("IdPartener"))->setValue(partner);
-    m->post();
+    const QString partnerName = programConnection()
+                                    .scalar(QStringLiteral("select Nume from _Firma where IdFirma = :Id"),
+                                            db::params({{QStringLiteral("Id"), partner}}))
+                                    .toString();
+    ASSERT_TRUE(pick("cbPartener", partnerName));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), partner);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdPartenerDebit"))->asInteger(), partner);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdPartenerCredit"))->asInteger(), partner);
     // The chart cannot change under lines.
-    m->edit();
-    try {
-        m->fieldByName(QStringLiteral("IdAccountSystem"))->setValue(1);
-        FAIL();
-    } catch (const EQivException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Nu puteti modifica sistemul contabil daca aveti inregistrari!"));
+    const QString otherSystem = programConnection()
+                                    .scalar(QStringLiteral("select Name from _C_AccountSystem where IdAccountSystem = 1"))
+                                    .toString();
+    {
+        test::Said said;
+        pick("cbSystem", otherSystem);
+        EXPECT_TRUE(said.lines.contains(QStringLiteral("Nu puteti modifica sistemul contabil daca aveti inregistrari!")))
+            << said.text();
     }
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdAccountSystem"))->asInteger(), 0);
-    m->cancel();
-    // A new line of a note without a rate gets rate 1 and the note's partner.
-    m->edit();
-    m->fieldByName(QStringLiteral("ExchangeRate"))->clear();
-    m->post();
-    d->append();
+    // A new line (Insert) of a note whose rate was cleared gets rate 1 and
+    // the note's partner.
+    ASSERT_TRUE(test::Type(f, "edtCurs", QString()));
+    auto* lines = f->DBGrid2();
+    lines->setFocus();
+    QTest::keyClick(lines, Qt::Key_Insert);
+    ASSERT_EQ(d->state(), ds::DataSetState::Insert);
     EXPECT_EQ(d->fieldByName(QStringLiteral("DebitExchangeRate"))->asMoney(), Money::fromInt(1));
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdPartenerDebit"))->asInteger(), partner);
-    d->cancel();
+    QTest::keyClick(lines, Qt::Key_Escape);
 }
 
 TEST_P(NoteRulesTest, TheVatEntryWorksFromTheBaseOrTheTotalAndOnlyForVatLines)
@@ -894,27 +988,31 @@ TEST_P(NoteRulesTest, ALineCopiedAndPastedKeepsItsAccountsAndAmounts)
 {
     const int id = note(1, 0, Money::fromInt(321));
     login(1, 100);
-    m_bo->OpenDocument(-1, id);
-    ds::DataSet* d = m_bo->Detail();
-    d->edit();
-    d->fieldByName(QStringLiteral("Explicatie"))->setValue(QStringLiteral("Chirie \"mai\""));
-    d->post();
-    m_bo->CopyLine();
-    d->append();
-    m_bo->PasteToLine();
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    wdg::DBGrid* grid = f->DBGrid2();
+    ds::DataSet* d = f->Nota()->Detail();
+    ASSERT_TRUE(test::TypeInCell(grid, 0, "Explicatie", QStringLiteral("Chirie \"mai\"")));
+    // Ctrl+C on the line, Insert for a new one, Ctrl+V into it.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(d->state(), ds::DataSetState::Insert);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdDebitAccount"))->asInteger(), m_6022);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdCreditAccount"))->asInteger(), m_401);
     EXPECT_EQ(d->fieldByName(QStringLiteral("DebitValue"))->asMoney(), Money::fromInt(321));
     EXPECT_EQ(d->fieldByName(QStringLiteral("CreditValue"))->asMoney(), Money::fromInt(321));
     EXPECT_EQ(d->fieldByName(QStringLiteral("Explicatie"))->asString(), QStringLiteral("Chirie \"mai\""));
-    EXPECT_FALSE(m_bo->ManualValues);
-    d->post();
-    m_bo->Save();
+    EXPECT_FALSE(f->Nota()->ManualValues);
+    test::Said said;
+    EXPECT_TRUE(test::ClickAction(f, "acSalveaza")) << said.text();
     EXPECT_EQ(programConnection()
                   .scalar(QStringLiteral("select count(*) from _C_AccountingNoteDetail where IdAccountingNote = :N"),
                           db::params({{QStringLiteral("N"), id}}))
                   .toInt(),
-              2);
+              2)
+        << said.text();
 }
 
 // A note saved from the screen leaves its month's balances to be
@@ -933,19 +1031,20 @@ TEST_P(NoteRulesTest, ASavedOrRemovedNoteMarksItsMonthsBalances)
         return v.isNull() ? QDate() : v.toDateTime().date();
     };
     con.execute(QStringLiteral("delete from _C_Account_BalanceStale"));
-    m_bo->OpenDocument(-1, id);
-    ds::DataSet* d = m_bo->Detail();
-    d->edit();
-    d->fieldByName(QStringLiteral("DebitValue"))->setAsMoney(Money::fromInt(70));
-    d->post();
-    m_bo->Save();
-    EXPECT_EQ(marks(), QDate(day.year(), day.month(), 1));
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    test::Said said;
+    ASSERT_TRUE(test::TypeInCell(f->DBGrid2(), 0, "DebitValue", QStringLiteral("70")));
+    EXPECT_TRUE(test::ClickAction(f, "acSalveaza"));
+    EXPECT_EQ(marks(), QDate(day.year(), day.month(), 1)) << said.text();
 
+    // Back to the list, the cancelled note clicked, "Sterge nota curenta", Yes.
     con.execute(QStringLiteral("delete from _C_Account_BalanceStale"));
-    m_bo->OpenDocument(-1, cancelled);
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    m_bo->DeleteCurrentNote();
-    EXPECT_FALSE(exists(cancelled));
+    ASSERT_TRUE(test::ClickAction(f, "acMasterDetail"));
+    ASSERT_TRUE(test::ClickAction(f, "acReciteste"));
+    ASSERT_TRUE(test::ClickRow(f->DBGrid1(), "IdAccountingNote", cancelled));
+    EXPECT_TRUE(test::ClickAction(f, "acDelete"));
+    EXPECT_FALSE(exists(cancelled)) << said.text();
     EXPECT_EQ(marks(), QDate(day.year(), day.month(), 1));
 }
 

@@ -73,6 +73,7 @@ protected:
         auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
         if (!f)
             return nullptr;
+        mainForm().show(); // on screen, as the user sees it
         auto* bo = f->Nota();
         bo->Filter()->SetActive(false);
         bo->Master()->close();

@@ -3,6 +3,9 @@
 // flags, and the settings grids written with the product.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QTest>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -21,6 +24,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
 #include "platform/widgets/DBGrid.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -121,50 +125,60 @@ TEST_P(ProductsTest, TheListFiltersByNameAndByCell)
 TEST_P(ProductsTest, TheCardShowsWhatTheInstallationUses)
 {
     programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('PRODUS_PRETVANZARE', '1')"));
+    setHeadOffice(pv::test::HeadOffice::Yes);
+    startProgram();
     auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
     ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
     EXPECT_FALSE(f->pnlPretVanzare->isHidden());
     EXPECT_TRUE(f->pnlCentruCost->isHidden()); // no CENTRU_PRODUS
     EXPECT_TRUE(f->pnlRafturi->isHidden());    // the head office keeps no shelves
     // A service carries no packaging weights.
-    TFBOProdus* bo = f->Produs();
-    bo->OpenDocument(0, count(QStringLiteral("select min(IdProdus) from _Produs")));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdProdus", count(QStringLiteral("select min(IdProdus) from _Produs"))));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     auto* tabs = f->grdAmbalaj->parentWidget()->parentWidget();
     ASSERT_NE(qobject_cast<QTabWidget*>(tabs), nullptr);
     auto* t = static_cast<QTabWidget*>(tabs);
-    f->ActionList1Update();
+    f->ActionList1Update(); // the screen's timer
     EXPECT_TRUE(t->isTabVisible(t->indexOf(f->grdAmbalaj)));
-    bo->Master()->edit();
-    F(bo->Master(), "IsServici")->setValue(1);
+    ASSERT_TRUE(pv::test::Tick(pv::test::Control<QAbstractButton>(f, "chkServiciu")));
     f->ActionList1Update();
     EXPECT_FALSE(t->isTabVisible(t->indexOf(f->grdAmbalaj)));
-    bo->CancelChangesWithoutQuestion();
+    pv::test::Said said; // "Anuleaza" asks, answered Yes
+    ASSERT_TRUE(pv::test::ClickAction(f, "acAnuleaza"));
+    EXPECT_FALSE(f->Produs()->HasChanges());
 }
 
 TEST_P(ProductsTest, ServiceAndFixedAssetTogetherAskBeforeSaving)
 {
-    TFBOProdus* bo = products();
-    ASSERT_NE(bo, nullptr);
-    ds::DataSet* m = bo->Master();
     const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
     programConnection().execute(QStringLiteral("update _Produs set IsServici = 1, IsMijlocFix = 1 where IdProdus = %1").arg(id));
-    bo->OpenDocument(0, id);
-    ASSERT_EQ(m->recordCount(), 1);
+    setHeadOffice(pv::test::HeadOffice::Yes);
+    startProgram();
+    auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    ds::DataSet* m = f->Produs()->Master();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdProdus", id));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     QStringList asked;
     MessageButton answer = MessageButton::No;
     ScopedMessageHook hook([&](const MessageRequest& r) {
         asked << r.text;
         return answer;
     });
-    m->edit();
-    F(m, "NumeScurt")->setValue(QStringLiteral("scurt"));
-    EXPECT_EQ(saveMessage(bo), QStringLiteral("<abort>"));
+    pv::test::Type(f, "edCodProdus", QStringLiteral("scurt"));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Ati bifat ca produsul este si servici si mijloc fix!")));
     EXPECT_EQ(m->state(), ds::DataSetState::Edit);
+    EXPECT_NE(scalar(QStringLiteral("select CodProdus from _Produs where IdProdus = %1").arg(id)).toString(),
+              QStringLiteral("scurt"));
     answer = MessageButton::Yes;
-    EXPECT_EQ(saveMessage(bo), QString());
-    EXPECT_EQ(scalar(QStringLiteral("select NumeScurt from _Produs where IdProdus = %1").arg(id)).toString(),
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_EQ(scalar(QStringLiteral("select CodProdus from _Produs where IdProdus = %1").arg(id)).toString(),
               QStringLiteral("scurt"));
 }
 
@@ -290,8 +304,12 @@ TEST_P(ProductsTest, SettingsGridsStoreOnlyTheRowsWithAValue)
 // of products, in place, and before their product row was written.
 TEST_P(ProductsTest, TheListShowsTheAccountsAsStoredAfterEveryKindOfChange)
 {
+    setHeadOffice(pv::test::HeadOffice::Yes);
+    startProgram();
     auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
     ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
     TFBOProdus* bo = f->Produs();
     db::Connection& con = programConnection();
     const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
@@ -299,16 +317,32 @@ TEST_P(ProductsTest, TheListShowsTheAccountsAsStoredAfterEveryKindOfChange)
                                            "(select IdProdus from _ProdusContare where IdTipContare = -50002)"));
     ASSERT_NE(id, other);
     ds::DataSet* list = bo->Master();
-    ASSERT_TRUE(list->locate(QStringLiteral("IdProdus"), id));
-    f->acMasterDetail()->trigger();
-    ds::DataSet* acc = bo->ProdusContare();
-    ASSERT_TRUE(acc->locate(QStringLiteral("IdElemDic"), -50000));
-    bo->SetPostingAccount(QStringLiteral("607"), QStringLiteral("Cheltuieli privind marfurile"), 607);
-    ASSERT_TRUE(acc->locate(QStringLiteral("IdElemDic"), -50001));
-    bo->ClearPostingAccount();
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdProdus", id));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+    // The expense account chosen in the picker its cell opens (Enter on
+    // it); the stock account cleared with Delete.
+    wdg::DBGrid* accounts = f->grdContare;
+    ASSERT_TRUE(pv::test::ClickRow(accounts, "IdElemDic", -50000));
+    {
+        bool picked = false;
+        ScopedModalHook hook([&](QDialog& dlg) {
+            auto* picker = qobject_cast<TFFAlegereCont*>(&dlg);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picked = true;
+            picker->show();
+            pv::test::TypeInto(picker->Edit1, QStringLiteral("607"));
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return picker->result();
+        });
+        ASSERT_TRUE(pv::test::DoubleClickCell(accounts, accounts->currentIndex().row(), 1));
+        EXPECT_TRUE(picked);
+    }
+    ASSERT_TRUE(pv::test::ClickRow(accounts, "IdElemDic", -50001));
+    QTest::keyClick(accounts, Qt::Key_Delete);
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_FALSE(bo->HasChanges());
-    f->acMasterDetail()->trigger(); // back to the list
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail")); // back to the list
 
     con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv) values (90001, 'Sursa', 1, 1)"));
     con.execute(QStringLiteral("insert into _ProdusContare (IdProdus, IdTipContare, Cont) values "
@@ -333,7 +367,7 @@ TEST_P(ProductsTest, TheListShowsTheAccountsAsStoredAfterEveryKindOfChange)
             r.section(QLatin1Char('|'), 2);
     const char* const columns[] = {"Contare|Cheltuiala", "Contare|Stoc", "Contare|Venit", "Contare|Amortizare",
                                    "Contare|Leasing", "Contare|Chelt. Avans", "Contare|Furnizor", "Contare|Client"};
-    f->acReciteste()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acReciteste"));
     QStringList wrong;
     for (list->first(); !list->eof(); list->next()) {
         const int product = F(list, "IdProdus")->asInteger();
@@ -379,7 +413,9 @@ TEST_P(ProductsTest, AStockLocationIsHeldOnce)
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Produsul are definita deja gestiunea !"));
     }
     EXPECT_EQ(g->state(), ds::DataSetState::Edit);
-    // The user gives up the repeated row.
+    // The user gives up the repeated row (in code: the card's location grid
+    // deletes no row with Ctrl+Del, and a refused save leaves its cursor on
+    // the first row).
     g->cancel();
     g->deleteRecord();
     EXPECT_EQ(saveMessage(bo), QString());

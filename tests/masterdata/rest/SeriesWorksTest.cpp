@@ -33,29 +33,12 @@ class SeriesWorksTest : public pv::test::RestFixture {
 protected:
     // Runs the main window's command `action`, whose window is modal, and
     // works that window by `work` while it is open.
-    void inModalScreen(const char* action, const std::function<void(TFFSeriiAvize&)>& work)
+    void inSeriesScreen(const char* action, const std::function<void(TFFSeriiAvize&)>& work)
     {
-        bool opened = false;
-        ModalRunner previous = SetModalRunner([&](QDialog* d) {
-            auto* f = qobject_cast<TFFSeriiAvize*>(d);
-            if (!f || opened)
-                return int(QDialog::Rejected);
-            opened = true;
-            f->show();
-            work(*f);
-            return int(QDialog::Accepted);
-        });
-        struct RunnerBack {
-            ModalRunner runner;
-            ~RunnerBack() { SetModalRunner(std::move(runner)); }
-        } back{std::move(previous)};
         // The number stocks are kept at a location, not at the head office.
         setHeadOffice(HeadOffice::No);
         startProgram();
-        QAction* command = mainForm().CatalogueAction(QString::fromLatin1(action));
-        ASSERT_NE(command, nullptr) << action;
-        command->trigger();
-        EXPECT_TRUE(opened) << action << " showed no window";
+        EXPECT_TRUE(inModalScreen<TFFSeriiAvize>(QString::fromLatin1(action), work)) << action << " showed no window";
     }
     // Types `text` over the text of the box `name` of `form`.
     static void typeIn(QWidget* form, const char* name, const QString& text)
@@ -152,7 +135,7 @@ TEST_P(SeriesWorksTest, DeliveryNoteAndInvoiceRanges)
 
 TEST_P(SeriesWorksTest, TheInvoiceScreenAsksWithTheCountThenRuns)
 {
-    inModalScreen("acSeriiFactura", [&](TFFSeriiAvize& f) {
+    inSeriesScreen("acSeriiFactura", [&](TFFSeriiAvize& f) {
         ASSERT_NE(f.BOSerii(), nullptr);
         typeIn(&f, "edtDeLa", QStringLiteral("7"));
         typeIn(&f, "edtPanaLa", QStringLiteral("7"));
@@ -189,7 +172,7 @@ TEST_P(SeriesWorksTest, TheInvoiceScreenAsksWithTheCountThenRuns)
 // nothing of the range is written.
 TEST_P(SeriesWorksTest, ALongRangeIsGeneratedWithProgressAndCanBeStopped)
 {
-    inModalScreen("acSeriiFactura", [&](TFFSeriiAvize& f) {
+    inSeriesScreen("acSeriiFactura", [&](TFFSeriiAvize& f) {
         ASSERT_NE(f.BOSerii(), nullptr);
         QList<QPair<int, int>> progress;
         bool stop = false;

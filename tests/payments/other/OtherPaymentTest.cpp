@@ -39,6 +39,7 @@
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
 #include "tests/payments/support/PaymentFixture.h"
+#include "tests/support/MenuInput.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -412,13 +413,7 @@ TEST_P(OtherPaymentTest, TheAttributesOfADocumentAreStoredWithItsSave)
             return int(QDialog::Accepted);
         });
         // "Actiuni", then its "Atribute document" clicked.
-        ASSERT_TRUE(ClickAction(f, "acActiuniDocument"));
-        QMenu* menu = f->popupActiuni();
-        ASSERT_TRUE(menu->isVisible());
-        auto* item = menu->findChild<QAction*>(QStringLiteral("Atributedocument1"));
-        ASSERT_TRUE(item && item->isVisible() && item->isEnabled());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(ChooseInActions(f, QStringLiteral("Atribute document")));
         EXPECT_TRUE(shown);
     };
     inAttributes([](TFFAttributeDocumentView& v) {

@@ -21,16 +21,6 @@ using namespace pv::test;
 namespace {
 class HrDictionariesTest : public ScreenTest {
 protected:
-    template <class T>
-    T* open(const char* action)
-    {
-        auto* f = openScreen<T>(QString::fromLatin1(action));
-        if (f) {
-            mainForm().show();
-            f->show();
-        }
-        return f;
-    }
     QVariant scalar(const char* sql) { return programConnection().scalar(QString::fromLatin1(sql)); }
     // What "Salveaza" said.
     static QString save(TFFBaseForm* f)
@@ -68,7 +58,7 @@ protected:
 
 TEST_P(HrDictionariesTest, SystemDictionariesAreFixedAndElementsNeedANameAndACode)
 {
-    auto* f = open<TFFDictionarHR>("acSalDictionare");
+    auto* f = openShown<TFFDictionarHR>("acSalDictionare");
     ASSERT_NE(f, nullptr);
     TFBODictionarHR* b = f->BODictionarHR();
     ASSERT_NE(b, nullptr);
@@ -114,7 +104,7 @@ TEST_P(HrDictionariesTest, SystemDictionariesAreFixedAndElementsNeedANameAndACod
 
 TEST_P(HrDictionariesTest, AFunctionNeedsItsOccupationCode)
 {
-    auto* f = open<TFFMaster>("acFunctie");
+    auto* f = openShown<TFFMaster>("acFunctie");
     ASSERT_NE(f, nullptr);
     wdg::DBGrid* grid = f->DBGrid1();
     ds::DataSet* m = grid->dataSet();
@@ -129,7 +119,7 @@ TEST_P(HrDictionariesTest, AFunctionNeedsItsOccupationCode)
 
 TEST_P(HrDictionariesTest, UnitsShowTheirActiveFlagAsTextAndTakeConsecutiveIds)
 {
-    auto* f = open<TFFMaster>("acSalUnitati");
+    auto* f = openShown<TFFMaster>("acSalUnitati");
     ASSERT_NE(f, nullptr);
     wdg::DBGrid* grid = f->DBGrid1();
     ds::DataSet* m = grid->dataSet();

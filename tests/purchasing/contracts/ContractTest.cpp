@@ -139,14 +139,7 @@ TEST_P(SupplierContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFai
             if (list->model()->index(r, numberColumn).data().toString() == QLatin1String(number))
                 row = r;
         ASSERT_GE(row, 0) << number;
-        const QModelIndex cell = list->model()->index(row, tickColumn);
-        list->scrollTo(cell);
-        QStyleOptionViewItem option;
-        option.initFrom(list);
-        option.rect = list->visualRect(cell);
-        option.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center() : option.rect.center());
+        pv::test::ClickTickInCell(list, row, tickColumn);
         EXPECT_EQ(m->fieldByName(QStringLiteral("Selectat"))->asInteger(), 1) << number;
     }
     // The other columns stay as they are.

@@ -916,14 +916,15 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesTheInvoicesNonStockLineEditable)
     // take no typing, and the line itself refuses a changed quantity.
     {
         wdg::DBGrid* grid = f->DBGrid2();
-        grid->setCurrentIndex(grid->model()->index(flourRow, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, pv::test::InsideRow(grid, flourRow));
         for (const char* field : {"CantDoc", "PretDoc"}) {
             const QModelIndex cell = grid->model()->index(flourRow, grid->columns().indexOf(QLatin1String(field)));
             ASSERT_TRUE(cell.isValid()) << field;
             EXPECT_FALSE(grid->model()->flags(cell) & Qt::ItemIsEditable) << field;
         }
         ASSERT_EQ(d->fieldByName(QStringLiteral("IdProdus"))->asInteger(), pv::test::Product);
-        // The line's own guard, which no cell of the screen reaches.
+        // The line's own guard, which no cell of the screen reaches (its
+        // cells take no typing, as checked above): kept in code.
         QString refused;
         try {
             d->edit();

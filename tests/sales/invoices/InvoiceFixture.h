@@ -32,6 +32,7 @@
 #include "framework/forms/FLookupForm.h"
 #include "framework/data/FilterClientDataset.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/MenuInput.h"
 #include "tests/support/UserInput.h"
 
 namespace pv::test {
@@ -286,28 +287,6 @@ protected:
         return out;
     }
 };
-
-// "Actiuni" on the document's lines bar clicked and the item of that text
-// clicked in the menu it pops up; false when the menu does not offer it
-// shown and enabled.
-inline bool ChooseInActions(TFFMasterDetail* f, const QString& item)
-{
-    if (!ClickAction(f, "acActiuniDocument"))
-        return false;
-    auto* menu = f->findChild<QMenu*>(QStringLiteral("popupActiuni"));
-    EXPECT_TRUE(menu && menu->isVisible()) << "the Actiuni menu did not pop up";
-    if (!menu || !menu->isVisible())
-        return false;
-    for (QAction* a : menu->actions())
-        if (a->text() == item && a->isEnabled() && a->isVisible()) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-            QCoreApplication::processEvents();
-            return true;
-        }
-    menu->close();
-    ADD_FAILURE() << item.toStdString() << " is not offered";
-    return false;
-}
 
 // Answers every question with `answer` for the scope, keeping the texts.
 struct Answering {

@@ -25,17 +25,6 @@ namespace {
 
 class OrganizerTest : public test::ScreenTest {
 protected:
-    // The screen of the command, shown as the user sees it.
-    template <class T>
-    T* open(const char* action)
-    {
-        auto* f = openScreen<T>(QString::fromLatin1(action));
-        if (f) {
-            mainForm().show();
-            f->show();
-        }
-        return f;
-    }
     // A new row of `grid`, as Insert on it starts one; its row.
     static int insertRow(wdg::DBGrid* grid)
     {
@@ -48,7 +37,7 @@ protected:
 
 TEST_P(OrganizerTest, ClientNeedsANameThenAState)
 {
-    auto* f = open<TFFClient>("acClienti");
+    auto* f = openShown<TFFClient>("acClienti");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Clienti proiecte"));
     wdg::DBGrid* grid = f->DBGrid1();
@@ -83,7 +72,7 @@ TEST_P(OrganizerTest, TasksOfAProjectAndTheTaskList)
     con.execute(QStringLiteral("insert into org_Project (ID, NAME, STATUS, CLIENTID) values (10, 'Site', 'Activ', 1)"));
     con.execute(QStringLiteral("insert into org_Project (ID, NAME, STATUS, CLIENTID) values (11, 'Old', 'Inactiv', 1)"));
 
-    auto* f = open<TFFProjects>("acProiecte");
+    auto* f = openShown<TFFProjects>("acProiecte");
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(test::ClickAction(f, "acReciteste")); // the list read
     ASSERT_TRUE(test::ClickRow(f->DBGrid1(), "ID", 10));
@@ -117,7 +106,7 @@ TEST_P(OrganizerTest, TasksOfAProjectAndTheTaskList)
 
     // The task list shows the project and client, and picks active projects only.
     con.execute(QStringLiteral("insert into org_Project (ID, NAME, STATUS, CLIENTID) values (12, 'App', 'Activ', 1)"));
-    auto* t = open<TFFTask>("acTask");
+    auto* t = openShown<TFFTask>("acTask");
     ASSERT_NE(t, nullptr);
     ds::DataSet* m = t->DBGrid1()->dataSet();
     ASSERT_TRUE(m->isActive());
