@@ -26,6 +26,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/AccountPicking.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -324,19 +325,9 @@ TEST_P(ProductsTest, TheListShowsTheAccountsAsStoredAfterEveryKindOfChange)
     wdg::DBGrid* accounts = f->grdContare;
     ASSERT_TRUE(pv::test::ClickRow(accounts, "IdElemDic", -50000));
     {
-        bool picked = false;
-        ScopedModalHook hook([&](QDialog& dlg) {
-            auto* picker = qobject_cast<TFFAlegereCont*>(&dlg);
-            if (!picker)
-                return int(QDialog::Rejected);
-            picked = true;
-            picker->show();
-            pv::test::TypeInto(picker->Edit1, QStringLiteral("607"));
-            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
-            return picker->result();
-        });
+        pv::test::AccountPicking pick(QStringLiteral("607"));
         ASSERT_TRUE(pv::test::DoubleClickCell(accounts, accounts->currentIndex().row(), 1));
-        EXPECT_TRUE(picked);
+        EXPECT_TRUE(pick.picked);
     }
     ASSERT_TRUE(pv::test::ClickRow(accounts, "IdElemDic", -50001));
     QTest::keyClick(accounts, Qt::Key_Delete);

@@ -32,6 +32,7 @@
 #include "tests/masterdata/rest/RestFixture.h"
 #include "masterdata/common/FNomenclatorDetaliu.h"
 #include "tests/support/Said.h"
+#include "tests/support/AccountPicking.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -707,19 +708,9 @@ TEST_P(FinancePersonsTest, ProductTypeAccountsChangeOnlyThroughTheirOperations)
     // The account chosen with the "..." of the row's account cell.
     const auto choose = [&](int kind, const char* symbol) {
         ASSERT_TRUE(pv::test::ClickRow(lines, "IdElemDic", kind));
-        bool picked = false;
-        ScopedModalHook hook([&](QDialog& dlg) {
-            auto* picker = qobject_cast<TFFAlegereCont*>(&dlg);
-            if (!picker)
-                return int(QDialog::Rejected);
-            picked = true;
-            picker->show();
-            pv::test::TypeInto(picker->Edit1, QString::fromLatin1(symbol));
-            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
-            return picker->result();
-        });
+        pv::test::AccountPicking pick(QString::fromLatin1(symbol));
         ASSERT_TRUE(pv::test::ClickCellButton(lines, lines->currentIndex().row(), QStringLiteral("Cont")));
-        EXPECT_TRUE(picked);
+        EXPECT_TRUE(pick.picked);
     };
     choose(-6101, "371");
     choose(-6102, "707");
