@@ -278,7 +278,7 @@ constexpr int BlockRows = 40;
 // once: every note writes the same few dozen names.
 const QString& valueName(int r, int c)
 {
-    static QList<QList<QString>> names(BlockRows);
+    thread_local QList<QList<QString>> names(BlockRows);
     QList<QString>& row = names[r];
     while (row.size() <= c)
         row.append(QStringLiteral("v%1_%2").arg(r).arg(row.size()));

@@ -54,6 +54,17 @@ public:
     }
 };
 
+// The message a post of `d` raises, empty when it posts.
+inline QString PostError(ds::DataSet* d)
+{
+    try {
+        d->post();
+    } catch (const EQivException& e) {
+        return e.message();
+    }
+    return {};
+}
+
 class EmployeeFileTest : public ProgramDbTest {
 protected:
     QString demoCompanyPassword() const override { return QStringLiteral("demo-password"); }
@@ -110,17 +121,8 @@ protected:
     void set(const char* dataSet, const char* field, const QVariant& v) { f(dataSet, field)->setValue(v); }
     QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
 
-    // The message a post raises, empty when it posts.
-    static QString postError(ds::DataSet* d)
-    {
-        try {
-            d->post();
-        } catch (const EQivException& e) {
-            return e.message();
-        }
-        return {};
-    }
-    QString postError(const char* dataSet) { return postError(ds(dataSet)); }
+    static QString postError(ds::DataSet* d) { return PostError(d); }
+    QString postError(const char* dataSet) { return PostError(ds(dataSet)); }
 
     std::unique_ptr<EmployeeFileUnderTest> m_bo;
 };

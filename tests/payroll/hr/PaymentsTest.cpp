@@ -77,15 +77,7 @@ protected:
     }
     QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
     QVariant scalar(const char* sql) { return scalar(QString::fromLatin1(sql)); }
-    static QString postError(ds::DataSet* d)
-    {
-        try {
-            d->post();
-        } catch (const EQivException& e) {
-            return e.message();
-        }
-        return {};
-    }
+    static QString postError(ds::DataSet* d) { return PostError(d); }
 };
 
 } // namespace
