@@ -76,12 +76,10 @@ protected:
     TFFComandaClient* newOrderOnScreen(const QString& client = QStringLiteral("Client Test"),
                                        const char* command = "acComandaClient")
     {
-        auto* f = openScreen<TFFComandaClient>(QString::fromLatin1(command));
+        auto* f = openShown<TFFComandaClient>(command);
         EXPECT_NE(f, nullptr) << command;
         if (!f)
             return nullptr;
-        mainForm().show();
-        f->show();
         if (!ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster"))
             return nullptr;
         EXPECT_TRUE(Type(f, "edDataDocument", QStringLiteral("10/03/2026")));
