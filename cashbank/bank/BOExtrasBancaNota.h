@@ -142,10 +142,14 @@ public:
     // as written, its currency, its opening balance ("Creditor 1000,00")
     // and the balance's explanation ("Balanta Deschidere din data
     // 14/03/2024"). Empty before a file is read.
+    // `difference` tells when the file opens otherwise than the statement
+    // (the closing balance of the account's statement before it).
     struct FileHeader {
-        QString account, currency, opening, explanation;
+        QString account, currency, opening, explanation, difference;
     };
-    const FileHeader& LastFileHeader() const { return m_fileHeader; }
+    // As stored with the statement when its file was read: the same after
+    // the rows are shown again.
+    FileHeader LastFileHeader() const;
     void ReopenFileRows();
     // The ticked rows become documents (_C_PrelucreazaFisier with the
     // statement's id), in one transaction; then the notes they made join.
@@ -249,7 +253,9 @@ private:
 
     bool m_finaliseOlder = false;
     bool m_fillingFromAccount = false;
-    FileHeader m_fileHeader;
+    // The difference of the closing balance from the bank's (DiferentaSold),
+    // on a master already in edit.
+    void writeBalanceDifference();
 };
 
 } // namespace pv
