@@ -17,12 +17,61 @@ using namespace pv::test;
 
 namespace {
 
-class BankFileDialectsTest : public BankFileFixture {};
-
 struct Dialect {
     const char* bank;
     QByteArray bytes;
     QStringList rows; // "code kind=.. partner=.. D=|C=amount" in file order
+};
+
+class BankFileDialectsTest : public BankFileFixture {
+protected:
+    // A new statement of the demo's account reads the first file through
+    // "Fisier banca", then each of the others through "Reimporta fisier" in
+    // the rows dialog; after each, its rows are the dialect's (and `more`
+    // checks the dialog). No error is said.
+    void readInTurn(const QList<const Dialect*>& dialects,
+                    const std::function<void(const Dialect&, TFFExtrasConfirmareFisier*)>& more = {})
+    {
+        auto* f = openWithNewStatement(marchDay(18));
+        ASSERT_NE(f, nullptr);
+        const int statement = f->Statement()->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
+        QStringList errors;
+        ScopedMessageHook answers([&](const MessageRequest& r) {
+            if (r.kind == MessageKind::Error)
+                errors << r.text;
+            return MessageButton::Yes;
+        });
+        int shown = 0;
+        ScopedModalHook dialog([&](QDialog& d) {
+            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
+                errors << e->errorText();
+                return int(QDialog::Rejected);
+            }
+            auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
+            if (!rows)
+                return int(QDialog::Rejected);
+            ++shown;
+            for (const Dialect* c : dialects) {
+                SCOPED_TRACE(c->bank);
+                if (c != dialects.first()) {
+                    offerFile(QStringLiteral("extras.sta"), c->bytes);
+                    Click(rows, "btnReimporta");
+                }
+                EXPECT_TRUE(errors.isEmpty()) << text(errors);
+                errors.clear();
+                EXPECT_EQ(text(rowsOf(statement)), text(c->rows));
+                EXPECT_EQ(rows->Grid()->model()->rowCount(), c->rows.size());
+                if (more)
+                    more(*c, rows);
+            }
+            return int(QDialog::Rejected);
+        });
+        offerFile(QStringLiteral("extras.sta"), dialects.first()->bytes);
+        Click(f, "btnFisierBanca");
+        EXPECT_EQ(shown, 1);
+        m_screen = f;
+    }
+    TFFExtrasBanca* m_screen = nullptr;
 };
 
 } // namespace
@@ -84,50 +133,28 @@ TEST_P(BankFileDialectsTest, EveryBanksFileIsReadWholeWithItsPartnersAndKinds)
                ":62F:C%DRON4070,35", "-"}),
          {QStringLiteral("NTRF kind=-250 partner=7007 C=250.00"), QStringLiteral("NTRF kind=-250 partner=7008 C=80.00")}},
     };
-    auto* f = openWithNewStatement(marchDay(18));
+    QList<const Dialect*> inTurn;
+    for (const Dialect& c : romanian)
+        inTurn << &c;
+    readInTurn(inTurn, [&](const Dialect& c, TFFExtrasConfirmareFisier* rows) {
+        // The header as the file read says it.
+        const auto label = [&](const char* name) { return Control<QLabel>(rows, name)->text().toStdString(); };
+        if (&c == &romanian[0] || &c == &romanian[std::size(romanian) - 1]) {
+            EXPECT_EQ(label("lblCont"), "RO49RNCB0082000000000101");
+            EXPECT_EQ(label("lblValuta"), "RON");
+            EXPECT_EQ(label("lblSoldInitial"), &c == &romanian[0] ? "Creditor 1000,00" : "Creditor 3740,35");
+            EXPECT_EQ(label("lblBalanta"),
+                      QStringLiteral("Balanta Deschidere din data %1").arg(marchDay(17).toString(QStringLiteral("dd/MM/yyyy"))).toStdString());
+        }
+    });
+    TFFExtrasBanca* f = m_screen;
     ASSERT_NE(f, nullptr);
-    const int statement = f->Statement()->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
     QStringList errors;
     ScopedMessageHook answers([&](const MessageRequest& r) {
         if (r.kind == MessageKind::Error)
             errors << r.text;
         return MessageButton::Yes;
     });
-    int shown = 0;
-    ScopedModalHook dialog([&](QDialog& d) {
-        if (auto* e = qobject_cast<TFFEroare*>(&d)) {
-            errors << e->errorText();
-            return int(QDialog::Rejected);
-        }
-        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
-        if (!rows)
-            return int(QDialog::Rejected);
-        ++shown;
-        for (const Dialect& c : romanian) {
-            SCOPED_TRACE(c.bank);
-            if (&c != &romanian[0]) {
-                offerFile(QStringLiteral("extras.sta"), c.bytes);
-                Click(rows, "btnReimporta");
-            }
-            EXPECT_TRUE(errors.isEmpty()) << text(errors);
-            errors.clear();
-            EXPECT_EQ(text(rowsOf(statement)), text(c.rows));
-            EXPECT_EQ(rows->Grid()->model()->rowCount(), c.rows.size());
-            // The header as the file read says it.
-            const auto label = [&](const char* name) { return Control<QLabel>(rows, name)->text().toStdString(); };
-            if (&c == &romanian[0] || &c == &romanian[std::size(romanian) - 1]) {
-                EXPECT_EQ(label("lblCont"), "RO49RNCB0082000000000101");
-                EXPECT_EQ(label("lblValuta"), "RON");
-                EXPECT_EQ(label("lblSoldInitial"), &c == &romanian[0] ? "Creditor 1000,00" : "Creditor 3740,35");
-                EXPECT_EQ(label("lblBalanta"),
-                          QStringLiteral("Balanta Deschidere din data %1").arg(marchDay(17).toString(QStringLiteral("dd/MM/yyyy"))).toStdString());
-            }
-        }
-        return int(QDialog::Rejected);
-    });
-    offerFile(QStringLiteral("extras.sta"), romanian[0].bytes);
-    Click(f, "btnFisierBanca");
-    EXPECT_EQ(shown, 1);
 
     // Foreign banks' files of the company's euro accounts there.
     const struct {
@@ -190,40 +217,7 @@ TEST_P(BankFileDialectsTest, TheLooserShapesOfTheBanksAreReadThroughTheScreen)
                ":86:Comision plata card", ":61:%D    C2,00NINTNONREF", ":86:Dobanda", ":62F:C%DRON72,00"}),
          {QStringLiteral("S kind=4401 partner=- D=5.00"), QStringLiteral("NINT kind=4400 partner=- C=2.00")}},
     };
-    auto* f = openWithNewStatement(marchDay(18));
-    ASSERT_NE(f, nullptr);
-    const int statement = f->Statement()->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
-    QStringList errors;
-    ScopedMessageHook answers([&](const MessageRequest& r) {
-        if (r.kind == MessageKind::Error)
-            errors << r.text;
-        return MessageButton::Yes;
-    });
-    int shown = 0;
-    ScopedModalHook dialog([&](QDialog& d) {
-        if (auto* e = qobject_cast<TFFEroare*>(&d)) {
-            errors << e->errorText();
-            return int(QDialog::Rejected);
-        }
-        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
-        if (!rows)
-            return int(QDialog::Rejected);
-        ++shown;
-        for (const Dialect& c : looser) {
-            SCOPED_TRACE(c.bank);
-            if (&c != &looser[0]) {
-                offerFile(QStringLiteral("extras.sta"), c.bytes);
-                Click(rows, "btnReimporta");
-            }
-            EXPECT_TRUE(errors.isEmpty()) << text(errors);
-            errors.clear();
-            EXPECT_EQ(text(rowsOf(statement)), text(c.rows));
-        }
-        return int(QDialog::Rejected);
-    });
-    offerFile(QStringLiteral("extras.sta"), looser[0].bytes);
-    Click(f, "btnFisierBanca");
-    EXPECT_EQ(shown, 1);
+    readInTurn({&looser[0], &looser[1], &looser[2]});
 }
 
 // A file that does not start as a statement, or whose bytes are of two
