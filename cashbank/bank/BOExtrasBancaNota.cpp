@@ -1,5 +1,7 @@
 #include "cashbank/bank/BOExtrasBancaNota.h"
 
+#include <algorithm>
+
 #include "cashbank/CashBankRows.h"
 #include "cashbank/database/Mt940Reader.h"
 #include "cashbank/database/StatementImport.h"
@@ -475,6 +477,34 @@ int TFBOExtrasBancaNota::ImportStatementFile(const QString& fileName, bool reimp
         file = ReadMt940File(fileName);
     } catch (const BankFileError& e) {
         RaiseError(e.message());
+    }
+    // Two own accounts of one IBAN and currency both match the file: the
+    // user says whether the statement's is the one it goes to.
+    {
+        const db::ResultSet same = RequireProgramConnection().select(
+            QStringLiteral("select O.IdContBanca, O.NrCont, O.SymbolCont, C.NrCont, C.SymbolCont from _ContBanca C "
+                           "inner join _ContBanca O on O.IdContBanca <> C.IdContBanca "
+                           "and coalesce(O.IdValuta, -1) = coalesce(C.IdValuta, -1) "
+                           "and cast(O.IdFirma as varchar(20)) = (select trim(Valoare) from _Initializari where Nume = 'HostIdFirma') "
+                           "where C.IdContBanca = :c"),
+            db::params({{QStringLiteral("c"), F(m, "IdContBanca")->value()}}));
+        QStringList others;
+        QString own;
+        for (const auto& r : same.rows) {
+            own = QStringLiteral("%1 (%2)").arg(r[3].toString(), r[4].toString());
+            if (NormalisedAccount(r[1].toString()) == NormalisedAccount(r[3].toString()))
+                others << QStringLiteral("%1 (%2)").arg(r[1].toString(), r[2].toString());
+        }
+        const bool matches = std::any_of(file.statements.cbegin(), file.statements.cend(), [&](const Mt940Statement& s) {
+            return !same.isEmpty() && SameAccount(s, same.rows[0][3].toString());
+        });
+        if (!others.isEmpty() && matches
+            && ShowMessage(QStringLiteral("Fisierul se potriveste si cu alte conturi proprii cu acelasi IBAN si aceeasi valuta: "
+                                          "%1.\n\rDoriti sa il importati in contul extrasului, %2?")
+                               .arg(others.join(QStringLiteral(", ")), own),
+                           MessageKind::Confirmation, MessageButtons::YesNo)
+                   != MessageButton::Yes)
+            return -1;
     }
     db::Connection& con = RequireProgramConnection();
     StatementImportResult result;

@@ -136,7 +136,8 @@ public:
     // the screen. A first reading refuses a statement that already has
     // rows; a re-reading replaces them. All rows or none are written; the
     // end date follows the latest transaction (saved with the statement).
-    // Answers the number of rows read.
+    // Answers the number of rows read; -1 when the user declined the
+    // account (another own account of the same IBAN and currency matches).
     int ImportStatementFile(const QString& fileName, bool reimport);
     // What the last file read says of the statement's account: its account
     // as written, its currency, its opening balance ("Creditor 1000,00")

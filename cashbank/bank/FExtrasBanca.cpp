@@ -161,7 +161,8 @@ bool TFFExtrasBanca::readFile(bool reimport)
     const QString file = AskOpenFileName(QString());
     if (file.isEmpty())
         return false;
-    Statement()->ImportStatementFile(file, reimport);
+    if (Statement()->ImportStatementFile(file, reimport) < 0)
+        return false;
     FileDialog()->ShowFile(file);
     showFileHeader();
     return true;

@@ -436,4 +436,41 @@ TEST_P(StatementFileRowsTest, TheStatementOpensAtTheFileAndClosesAgainstTheBank)
     EXPECT_EQ(difference, "Soldul initial din fisier 4000.00 difera de soldul final al extrasului anterior 4727.20 cu -727.20!");
 }
 
+// Two own accounts of one IBAN and currency (the bank's account kept on two
+// ledger accounts): the file matches both, and the user is asked whether
+// the statement's account is the one it goes to; No reads nothing.
+TEST_P(StatementFileRowsTest, AFileMatchingTwoOwnAccountsAsksWhichOne)
+{
+    auto* f = openWithNewStatement(marchDay(18));
+    ASSERT_NE(f, nullptr);
+    const int statement = statementId(f);
+    ownAccount(7601, "RO49 RNCB 0082 0000 0000 0101", "RON", "5121.02");
+    offerFile(QStringLiteral("extras.sta"), statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(10),
+                                                             {{bankDay(18), QStringLiteral("C"), QStringLiteral("7,00"),
+                                                               QStringLiteral("NTRF"), QStringLiteral("OP 1"),
+                                                               QStringLiteral("Incasare")}}));
+    const QString question = QStringLiteral("Fisierul se potriveste si cu alte conturi proprii cu acelasi IBAN si aceeasi "
+                                            "valuta: RO49 RNCB 0082 0000 0000 0101 (5121.02).\n\rDoriti sa il importati in "
+                                            "contul extrasului, RO49RNCB0082000000000101 (5121.01)?");
+    int shown = 0;
+    {
+        ScopedMessageHook no([&](const MessageRequest& r) {
+            said << r.text;
+            return MessageButton::No;
+        });
+        ScopedModalHook dialogs([&](QDialog&) {
+            ++shown;
+            return int(QDialog::Rejected);
+        });
+        Click(f, "btnFisierBanca");
+    }
+    EXPECT_EQ(text(said), text({question}));
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(savedRows(f->Statement()), 0);
+    said.clear();
+    throughRowsDialog(f, nullptr);
+    EXPECT_EQ(text(said), text({question}));
+    EXPECT_EQ(text(rowsOf(statement)), text({QStringLiteral("NTRF kind=-250 partner=- C=7.00")}));
+}
+
 PV_INSTANTIATE_DB_TEST(StatementFileRowsTest);
