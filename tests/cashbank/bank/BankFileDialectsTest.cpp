@@ -28,28 +28,22 @@ protected:
     // A new statement of the demo's account reads the first file through
     // "Fisier banca", then each of the others through "Reimporta fisier" in
     // the rows dialog; after each, its rows are the dialect's (and `more`
-    // checks the dialog). No error is said.
+    // checks the dialog). Nothing else is said.
     void readInTurn(const QList<const Dialect*>& dialects,
                     const std::function<void(const Dialect&, TFFExtrasConfirmareFisier*)>& more = {})
     {
         auto* f = openWithNewStatement(marchDay(18));
         ASSERT_NE(f, nullptr);
         const int statement = f->Statement()->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
-        QStringList errors;
-        ScopedMessageHook answers([&](const MessageRequest& r) {
-            if (r.kind == MessageKind::Error)
-                errors << r.text;
-            return MessageButton::Yes;
-        });
         int shown = 0;
-        ScopedModalHook dialog([&](QDialog& d) {
-            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
-                errors << e->errorText();
-                return int(QDialog::Rejected);
-            }
-            auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
-            if (!rows)
-                return int(QDialog::Rejected);
+        // Nothing is said but the question of each re-reading.
+        const auto nothingElseSaid = [&] {
+            said.removeAll(QStringLiteral("Doriti sa reimportati fisierul?"));
+            EXPECT_TRUE(said.isEmpty()) << text(said);
+            said.clear();
+        };
+        offerFile(QStringLiteral("extras.sta"), dialects.first()->bytes);
+        throughRowsDialog(f, [&](TFFExtrasConfirmareFisier* rows) {
             ++shown;
             for (const Dialect* c : dialects) {
                 SCOPED_TRACE(c->bank);
@@ -57,17 +51,13 @@ protected:
                     offerFile(QStringLiteral("extras.sta"), c->bytes);
                     Click(rows, "btnReimporta");
                 }
-                EXPECT_TRUE(errors.isEmpty()) << text(errors);
-                errors.clear();
+                nothingElseSaid();
                 EXPECT_EQ(text(rowsOf(statement)), text(c->rows));
                 EXPECT_EQ(rows->Grid()->model()->rowCount(), c->rows.size());
                 if (more)
                     more(*c, rows);
             }
-            return int(QDialog::Rejected);
         });
-        offerFile(QStringLiteral("extras.sta"), dialects.first()->bytes);
-        Click(f, "btnFisierBanca");
         EXPECT_EQ(shown, 1);
         m_screen = f;
     }

@@ -23,30 +23,6 @@ namespace {
 
 class StatementFileRowsTest : public BankFileFixture {
 protected:
-    // The texts of the messages and of the program's error box, every
-    // question answered Yes; the rows dialog worked by `work` when it shows.
-    void throughRowsDialog(TFFExtrasBanca* f, const std::function<void(TFFExtrasConfirmareFisier*)>& work)
-    {
-        ScopedMessageHook answers([this](const MessageRequest& r) {
-            said << r.text;
-            return MessageButton::Yes;
-        });
-        ScopedModalHook dialogs([&](QDialog& d) {
-            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
-                said << e->errorText();
-                return int(QDialog::Rejected);
-            }
-            auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
-            if (!rows)
-                return int(QDialog::Rejected);
-            rows->show();
-            if (work)
-                work(rows);
-            return d.result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
-        });
-        Click(f, "btnFisierBanca");
-    }
-
     // Every row ticked as proposed, then "Prelucreaza".
     static void acceptAll(TFFExtrasConfirmareFisier* rows, TFBOExtrasBancaNota* bo)
     {
