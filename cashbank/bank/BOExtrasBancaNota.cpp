@@ -1,5 +1,7 @@
 #include "cashbank/bank/BOExtrasBancaNota.h"
 
+#include <algorithm>
+
 #include "cashbank/CashBankRows.h"
 #include "cashbank/database/Mt940Reader.h"
 #include "cashbank/database/StatementImport.h"
@@ -108,7 +110,8 @@ QString TFBOExtrasBancaNota::GetMasterSQL()
         "select D.IdAccountingNoteMaster, D.IdSpatiu, D.IdDocumentC, D.Valoare, D.IdPersoana, D.MomentOperare, "
         "D.Comment, D.IdAccountingNote, E.IdContBanca, E.IdLocatie, E.SoldInitial, E.SoldFinal, E.IsFirst, "
         "E.DataInitial, E.Data, E.Numar, E.IsAnulat, E.IsConfirmat, cb.NrCont, cb.SymbolCont, cb.IdValuta, "
-        "cb.IdBanca, cb.IdPunctLucru, P.Nume as Locatie "
+        "cb.IdBanca, cb.IdPunctLucru, P.Nume as Locatie, E.SoldFinalFisier as SoldFinalBanca, "
+        "E.SoldFinal - E.SoldFinalFisier as DiferentaSold "
         "from _C_AccountingNoteMaster D "
         "inner join _ExtrasCont E on E.IdAccountingNoteMaster = D.IdAccountingNoteMaster "
         "inner join _ContBanca cb on E.IdContBanca = cb.IdContBanca "
@@ -250,7 +253,55 @@ void TFBOExtrasBancaNota::RecalculateFinalBalance()
         if (m->state() == ds::DataSetState::Browse)
             m->edit();
         F(m, "SoldFinal")->setAsMoney(sum);
+        writeBalanceDifference();
+    } else if (!F(m, "SoldFinalBanca")->isNull()
+               && moneyOf(F(m, "DiferentaSold")->value()) != sum - moneyOf(F(m, "SoldFinalBanca")->value())) {
+        if (m->state() == ds::DataSetState::Browse)
+            m->edit();
+        writeBalanceDifference();
     }
+}
+
+void TFBOExtrasBancaNota::writeBalanceDifference()
+{
+    ds::DataSet* m = Master();
+    // Shown, never hidden: what the statement closes at less what the bank
+    // says it closes at.
+    if (F(m, "SoldFinalBanca")->isNull())
+        F(m, "DiferentaSold")->setValue(QVariant());
+    else
+        F(m, "DiferentaSold")->setAsMoney(moneyOf(F(m, "SoldFinal")->value()) - moneyOf(F(m, "SoldFinalBanca")->value()));
+}
+
+TFBOExtrasBancaNota::FileHeader TFBOExtrasBancaNota::LastFileHeader() const
+{
+    FileHeader h;
+    const QVariant id = statementId();
+    if (id.isNull())
+        return h;
+    const StatementFileBalances b = FileBalancesOf(RequireProgramConnection(), id.toLongLong());
+    if (!b.read)
+        return h;
+    const auto written = [](Money m) {
+        QString amount = (m < Money() ? -m : m).toString(2);
+        return amount.replace(QLatin1Char('.'), QLatin1Char(','));
+    };
+    h.account = b.account;
+    h.currency = b.currency;
+    h.opening = (b.opening < Money() ? QStringLiteral("Debitor ") : QStringLiteral("Creditor ")) + written(b.opening);
+    h.explanation = QStringLiteral("Balanta %1 din data %2")
+                        .arg(b.intermediate ? QStringLiteral("Intermediara") : QStringLiteral("Deschidere"),
+                             b.openingDate.toString(QStringLiteral("dd/MM/yyyy")));
+    // The statement opens where the account's statement before it closed;
+    // a file that opens elsewhere says so.
+    const db::ResultSet stored =
+        RequireProgramConnection().select(QStringLiteral("select SoldInitial from _ExtrasCont where IdAccountingNoteMaster = :Id"),
+                                          db::params({{QStringLiteral("Id"), id}}));
+    const Money opening = stored.isEmpty() ? Money() : moneyOf(stored.rows[0][0]);
+    if (opening != b.opening)
+        h.difference = QStringLiteral("Soldul initial din fisier %1 difera de soldul final al extrasului anterior %2 cu %3!")
+                           .arg(b.opening.toString(2), opening.toString(2), (b.opening - opening).toString(2));
+    return h;
 }
 
 void TFBOExtrasBancaNota::CalculValori() { RecalculateFinalBalance(); }
@@ -388,14 +439,17 @@ void TFBOExtrasBancaNota::BOManager__AfterUpdates()
     if (id.isNull())
         return;
     const db::ResultSet rs = RequireProgramConnection().select(
-        QStringLiteral("select SoldInitial, SoldFinal, IsConfirmat from _ExtrasCont where IdAccountingNoteMaster = :Id"),
+        QStringLiteral("select SoldInitial, SoldFinal, IsConfirmat, SoldFinalFisier from _ExtrasCont "
+                       "where IdAccountingNoteMaster = :Id"),
         db::params({{QStringLiteral("Id"), id}}));
     ds::DataSet* m = Master();
     if (rs.isEmpty() || m->state() != ds::DataSetState::Browse)
         return;
     const bool differs = moneyOf(rs.rows[0][0]) != moneyOf(F(m, "SoldInitial")->value())
                          || moneyOf(rs.rows[0][1]) != moneyOf(F(m, "SoldFinal")->value())
-                         || rs.rows[0][2].toInt() != F(m, "IsConfirmat")->asInteger();
+                         || rs.rows[0][2].toInt() != F(m, "IsConfirmat")->asInteger()
+                         || rs.rows[0][3].isNull() != F(m, "SoldFinalBanca")->isNull()
+                         || moneyOf(rs.rows[0][3]) != moneyOf(F(m, "SoldFinalBanca")->value());
     if (!differs && !m_finaliseOlder)
         return;
     // The values the database gave, taken as stored (no change to save).
@@ -403,6 +457,8 @@ void TFBOExtrasBancaNota::BOManager__AfterUpdates()
     F(m, "SoldInitial")->setValue(rs.rows[0][0]);
     F(m, "SoldFinal")->setValue(rs.rows[0][1]);
     F(m, "IsConfirmat")->setValue(rs.rows[0][2]);
+    F(m, "SoldFinalBanca")->setValue(rs.rows[0][3].isNull() ? QVariant() : QVariant::fromValue(moneyOf(rs.rows[0][3])));
+    writeBalanceDifference();
     m->post();
     m->mergeChangeLog();
     m_finaliseOlder = false;
@@ -422,23 +478,33 @@ int TFBOExtrasBancaNota::ImportStatementFile(const QString& fileName, bool reimp
     } catch (const BankFileError& e) {
         RaiseError(e.message());
     }
-    m_fileHeader = {};
-    const QString ownNumber = RequireProgramConnection()
-                                  .scalar(QStringLiteral("select NrCont from _ContBanca where IdContBanca = :c"),
-                                          db::params({{QStringLiteral("c"), F(m, "IdContBanca")->value()}}))
-                                  .toString();
-    for (const Mt940Statement& s : file.statements) {
-        if (!SameAccount(s, ownNumber))
-            continue;
-        QString amount = (s.opening.amount < Money() ? -s.opening.amount : s.opening.amount).toString(2);
-        amount.replace(QLatin1Char('.'), QLatin1Char(','));
-        m_fileHeader.account = s.accountText.trimmed();
-        m_fileHeader.currency = s.opening.currency;
-        m_fileHeader.opening = (s.opening.amount < Money() ? QStringLiteral("Debitor ") : QStringLiteral("Creditor ")) + amount;
-        m_fileHeader.explanation = QStringLiteral("Balanta %1 din data %2")
-                                       .arg(s.opening.intermediate ? QStringLiteral("Intermediara") : QStringLiteral("Deschidere"),
-                                            s.opening.date.toString(QStringLiteral("dd/MM/yyyy")));
-        break;
+    // Two own accounts of one IBAN and currency both match the file: the
+    // user says whether the statement's is the one it goes to.
+    {
+        const db::ResultSet same = RequireProgramConnection().select(
+            QStringLiteral("select O.IdContBanca, O.NrCont, O.SymbolCont, C.NrCont, C.SymbolCont from _ContBanca C "
+                           "inner join _ContBanca O on O.IdContBanca <> C.IdContBanca "
+                           "and coalesce(O.IdValuta, -1) = coalesce(C.IdValuta, -1) "
+                           "and cast(O.IdFirma as varchar(20)) = (select trim(Valoare) from _Initializari where Nume = 'HostIdFirma') "
+                           "where C.IdContBanca = :c"),
+            db::params({{QStringLiteral("c"), F(m, "IdContBanca")->value()}}));
+        QStringList others;
+        QString own;
+        for (const auto& r : same.rows) {
+            own = QStringLiteral("%1 (%2)").arg(r[3].toString(), r[4].toString());
+            if (NormalisedAccount(r[1].toString()) == NormalisedAccount(r[3].toString()))
+                others << QStringLiteral("%1 (%2)").arg(r[1].toString(), r[2].toString());
+        }
+        const bool matches = std::any_of(file.statements.cbegin(), file.statements.cend(), [&](const Mt940Statement& s) {
+            return !same.isEmpty() && SameAccount(s, same.rows[0][3].toString());
+        });
+        if (!others.isEmpty() && matches
+            && ShowMessage(QStringLiteral("Fisierul se potriveste si cu alte conturi proprii cu acelasi IBAN si aceeasi valuta: "
+                                          "%1.\n\rDoriti sa il importati in contul extrasului, %2?")
+                               .arg(others.join(QStringLiteral(", ")), own),
+                           MessageKind::Confirmation, MessageButtons::YesNo)
+                   != MessageButton::Yes)
+            return -1;
     }
     db::Connection& con = RequireProgramConnection();
     StatementImportResult result;
@@ -451,13 +517,30 @@ int TFBOExtrasBancaNota::ImportStatementFile(const QString& fileName, bool reimp
     } catch (const db::DbError& e) {
         RaiseError(e.message());
     }
-    // The statement's period reaches the latest transaction; the change
-    // waits for the user's save.
-    if (result.latest.isValid() && result.latest > F(m, "Data")->asDateTime().date()) {
+    // The statement's period reaches the latest transaction, the account's
+    // first statement opens with the file's balance, and the bank's closing
+    // balance stands beside the statement's; the changes wait for the
+    // user's save (the import stored the opening balance already).
+    const StatementFileBalances bank = FileBalancesOf(con, F(m, "IdAccountingNoteMaster")->asInteger());
+    // The bank's closing balance as stored: no change of the user's.
+    const bool pending = m->changeCount() > 0;
+    m->edit();
+    F(m, "SoldFinalBanca")->setAsMoney(bank.closing);
+    writeBalanceDifference();
+    m->post();
+    if (!pending)
+        m->mergeChangeLog();
+    const bool later = result.latest.isValid() && result.latest > F(m, "Data")->asDateTime().date();
+    const bool opens = result.first && moneyOf(F(m, "SoldInitial")->value()) != bank.opening;
+    if (later || opens) {
         m->edit();
-        F(m, "Data")->setValue(QDateTime(result.latest, QTime()));
+        if (later)
+            F(m, "Data")->setValue(QDateTime(result.latest, QTime()));
+        if (opens)
+            F(m, "SoldInitial")->setAsMoney(bank.opening);
         m->post();
     }
+    RecalculateFinalBalance();
     ReopenFileRows();
     return result.rows;
 }

@@ -136,16 +136,21 @@ public:
     // the screen. A first reading refuses a statement that already has
     // rows; a re-reading replaces them. All rows or none are written; the
     // end date follows the latest transaction (saved with the statement).
-    // Answers the number of rows read.
+    // Answers the number of rows read; -1 when the user declined the
+    // account (another own account of the same IBAN and currency matches).
     int ImportStatementFile(const QString& fileName, bool reimport);
     // What the last file read says of the statement's account: its account
     // as written, its currency, its opening balance ("Creditor 1000,00")
     // and the balance's explanation ("Balanta Deschidere din data
     // 14/03/2024"). Empty before a file is read.
+    // `difference` tells when the file opens otherwise than the statement
+    // (the closing balance of the account's statement before it).
     struct FileHeader {
-        QString account, currency, opening, explanation;
+        QString account, currency, opening, explanation, difference;
     };
-    const FileHeader& LastFileHeader() const { return m_fileHeader; }
+    // As stored with the statement when its file was read: the same after
+    // the rows are shown again.
+    FileHeader LastFileHeader() const;
     void ReopenFileRows();
     // The ticked rows become documents (_C_PrelucreazaFisier with the
     // statement's id), in one transaction; then the notes they made join.
@@ -249,7 +254,9 @@ private:
 
     bool m_finaliseOlder = false;
     bool m_fillingFromAccount = false;
-    FileHeader m_fileHeader;
+    // The difference of the closing balance from the bank's (DiferentaSold),
+    // on a master already in edit.
+    void writeBalanceDifference();
 };
 
 } // namespace pv

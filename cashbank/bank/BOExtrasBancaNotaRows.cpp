@@ -26,6 +26,27 @@ QVariant moneyValue(Money m) { return QVariant::fromValue(m); }
 
 QDate dayOfRow(ds::DataSet* rows, const char* field) { return F(rows, field)->asDateTime().date(); }
 
+bool moneyIn(ds::DataSet* rows) { return moneyOf(F(rows, "Credit")->value()) > Money(); }
+
+// How messages name the current row: its day, code, reference, amount and
+// direction.
+QString labelOf(ds::DataSet* rows)
+{
+    const bool in = moneyIn(rows);
+    return RowLabel(dayOfRow(rows, "Data"), F(rows, "TipTran")->asString(), F(rows, "Referinta")->asString(), in,
+                    moneyOf(F(rows, in ? "Credit" : "Debit")->value()));
+}
+
+QString kindName(const QVariant& kind)
+{
+    return RequireProgramConnection()
+        .scalar(QStringLiteral("select Nume from _ElemDictionar where IdElemDic = :k"), db::params({{QStringLiteral("k"), kind}}))
+        .toString();
+}
+
+// Whether the processing can make a document of the kind.
+bool kindHasMaker(int kind) { return FindStatementRowMaker(kind) || FindStatementRowsMaker(kind); }
+
 } // namespace statementrows
 
 using namespace statementrows;
@@ -83,6 +104,13 @@ void TFBOExtrasBancaNota::SetRowKind(const QVariant& kind)
     ds::DataSet* rows = FisierBanca();
     if (!hasRow(rows) || F(rows, "IdTipDocument")->value() == kind)
         return;
+    // The kind follows the money: a collection for money in, a payment for
+    // money out.
+    if (!kind.isNull()) {
+        const QString against = KindAgainstRow(kind.toInt(), kindName(kind), moneyIn(rows), labelOf(rows));
+        if (!against.isEmpty())
+            RaiseError(against);
+    }
     writeRow(QStringLiteral("IdTipDocument = :v"), kind);
 }
 
@@ -310,8 +338,10 @@ bool TFBOExtrasBancaNota::ValidateFileRows()
         return false;
     TQivClientDataSet* rows = FisierBanca();
     ReopenFileRows();
-    bool errors = false, warnings = false;
+    bool errors = false, warnings = false, ready = false;
     QList<QPair<QVariant, QString>> messages;
+    // The rows that cannot be processed, named with their reasons.
+    QList<QPair<QVariant, QString>> failed;
     for (int r = 1; r <= rows->recordCount(); ++r) {
         rows->setRecNo(r);
         if (F(rows, "Selectat")->asInteger() != 1)
@@ -329,6 +359,13 @@ bool TFBOExtrasBancaNota::ValidateFileRows()
         }
         if (kind == 0 || F(rows, "IdTipDocument")->isNull()) {
             message = QStringLiteral("Nu aveti completat tipul documentului!");
+            error = true;
+        } else if (!kindHasMaker(kind)) {
+            message = QStringLiteral("Tipul de document \"%1\" nu se poate face din extras!").arg(F(rows, "TipDocument")->asString());
+            error = true;
+        } else if (!KindFitsRow(kind, moneyIn(rows))) {
+            message = moneyIn(rows) ? QStringLiteral("Tipul de document este pentru bani iesiti, iar randul este o intrare!")
+                                    : QStringLiteral("Tipul de document este pentru bani intrati, iar randul este o iesire!");
             error = true;
         }
         if (kind == KindCashDepositCollected || kind == -10006) {
@@ -382,6 +419,10 @@ bool TFBOExtrasBancaNota::ValidateFileRows()
             error = true;
         }
         errors = errors || error;
+        if (error)
+            failed.append({F(rows, "IdExtrasOnline")->value(), labelOf(rows) + QStringLiteral(": ") + message});
+        else if (F(rows, "Prelucrat")->asInteger() != 1)
+            ready = true;
         messages.append({F(rows, "IdExtrasOnline")->value(), message});
     }
     db::Connection& con = RequireProgramConnection();
@@ -397,8 +438,28 @@ bool TFBOExtrasBancaNota::ValidateFileRows()
     if (!rows->isEmpty())
         rows->first();
     if (errors) {
-        ShowMessage(QStringLiteral("Aveti erori in prelucrare fisier!"), MessageKind::Error);
-        return false;
+        QStringList named;
+        for (const auto& f : failed)
+            named << f.second;
+        // Nothing else to process: the dialog stays open on the messages.
+        if (!ready) {
+            ShowMessage(QStringLiteral("Aveti erori in prelucrare fisier!\n\r") + named.join(QStringLiteral("\n\r")),
+                        MessageKind::Error);
+            return false;
+        }
+        // The other rows go through; those in error stay unticked with
+        // their messages, to be completed and processed later.
+        if (ShowMessage(QStringLiteral("Aveti erori in prelucrare fisier!\n\r") + named.join(QStringLiteral("\n\r"))
+                            + QStringLiteral("\n\rDoriti sa prelucrati celelalte randuri selectate?"),
+                        MessageKind::Confirmation, MessageButtons::YesNo)
+            != MessageButton::Yes)
+            return false;
+        db::TransactionScope tran(con);
+        for (const auto& f : failed)
+            con.execute(QStringLiteral("update _ExtrasOnline set Selectat = 0 where IdExtrasOnline = :Id"),
+                        db::params({{QStringLiteral("Id"), f.first}}));
+        tran.commit();
+        reopenKeepingRow(rows);
     }
     if (warnings
         && ShowMessage(QStringLiteral("Aveti avertizari in prelucrare fisier!\n\rDoriti sa continuati?"),

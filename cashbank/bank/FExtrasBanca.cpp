@@ -161,11 +161,21 @@ bool TFFExtrasBanca::readFile(bool reimport)
     const QString file = AskOpenFileName(QString());
     if (file.isEmpty())
         return false;
-    Statement()->ImportStatementFile(file, reimport);
+    if (Statement()->ImportStatementFile(file, reimport) < 0)
+        return false;
     FileDialog()->ShowFile(file);
-    const TFBOExtrasBancaNota::FileHeader& h = Statement()->LastFileHeader();
-    FileDialog()->ShowHeader(h.account, h.currency, h.opening, h.explanation);
+    showFileHeader();
     return true;
+}
+
+void TFFExtrasBanca::showFileHeader()
+{
+    // What the file said when it was read, kept with the statement.
+    const TFBOExtrasBancaNota::FileHeader h = Statement()->LastFileHeader();
+    if (h.account.isEmpty() && h.currency.isEmpty())
+        FileDialog()->HideHeader();
+    else
+        FileDialog()->ShowHeader(h.account, h.currency, h.opening, h.explanation, h.difference);
 }
 
 void TFFExtrasBanca::showFileRows()
@@ -185,9 +195,9 @@ void TFFExtrasBanca::acFisierBancaExecute()
         RaiseError(QStringLiteral("Alegeti contul bancar!"));
     bo->ReopenFileRows();
     // A statement reads its file once; later the rows are shown again,
-    // without the header of a file read.
+    // with the header the file gave.
     if (!bo->FisierBanca()->isEmpty())
-        FileDialog()->HideHeader();
+        showFileHeader();
     else if (!readFile(false))
         return;
     showFileRows();

@@ -85,6 +85,7 @@ public:
 private:
     QAction* makeAction(const QString& caption, const char* name, void (TFFExtrasBanca::*slot)());
     // Asks the file and reads it; false when no file was chosen.
+    void showFileHeader();
     bool readFile(bool reimport);
     // The rows' dialog, modal; OK processes the ticked rows.
     void showFileRows();

@@ -118,6 +118,10 @@ TFFExtrasConfirmareFisier::TFFExtrasConfirmareFisier(QWidget* parent) : QDialog(
     m_explanation = new QLabel(m_header);
     m_explanation->setObjectName(QStringLiteral("lblBalanta"));
     header->addWidget(m_explanation);
+    m_difference = new QLabel(m_header);
+    m_difference->setObjectName(QStringLiteral("lblDiferentaSold"));
+    m_difference->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    header->addWidget(m_difference);
     header->addStretch();
     m_header->hide();
     layout->addWidget(m_header);
@@ -334,12 +338,13 @@ void TFFExtrasConfirmareFisier::BindStatement(TFBOExtrasBancaNota* statement)
     m_cardSource->setDataSet(statement->FisierBancaCard());
     m_syncing = true;
     m_kind->clear();
+    m_kinds.clear();
     if (ds::DataSet* kinds = statement->Component<ds::DataSet>(QStringLiteral("TipDocumentBanca"))) {
         if (!kinds->isActive())
             kinds->open();
         for (int r = 0; r < kinds->recordCount(); ++r)
-            m_kind->addItem(kinds->value(r, kinds->fieldByName(QStringLiteral("Nume"))).toString(),
-                            kinds->value(r, kinds->fieldByName(QStringLiteral("IdElemDic"))));
+            m_kinds.append({kinds->value(r, kinds->fieldByName(QStringLiteral("IdElemDic"))),
+                            kinds->value(r, kinds->fieldByName(QStringLiteral("Nume"))).toString()});
     }
     m_partners.clear();
     const db::ResultSet firms = RequireProgramConnection().select(
@@ -373,6 +378,8 @@ void TFFExtrasConfirmareFisier::SyncRowPanel()
     const bool has = cashbank::hasRow(rows);
     m_syncing = true;
     m_selected->setChecked(has && cashbank::F(rows, "Selectat")->asInteger() == 1);
+    fillKinds(has && cashbank::moneyOf(cashbank::F(rows, "Credit")->value()) > Money(),
+              has ? cashbank::F(rows, "IdTipDocument")->value() : QVariant());
     m_kind->setCurrentIndex(has ? m_kind->findData(cashbank::F(rows, "IdTipDocument")->value()) : -1);
     m_partner->setCurrentIndex(has ? m_partner->findData(cashbank::F(rows, "IdPartener")->value()) : -1);
     const int kind = has ? cashbank::F(rows, "IdTipDocument")->asInteger() : 0;
@@ -405,6 +412,18 @@ void TFFExtrasConfirmareFisier::SyncRowPanel()
     m_syncing = false;
     m_statement->ReopenRowAllocations();
     m_statement->ReopenRowCards();
+}
+
+void TFFExtrasConfirmareFisier::fillKinds(bool moneyIn, const QVariant& current)
+{
+    m_kind->clear();
+    for (const auto& [id, name] : m_kinds) {
+        const int kind = id.toInt();
+        const bool made = cashbank::FindStatementRowMaker(kind) || cashbank::FindStatementRowsMaker(kind);
+        // The row's own kind stays shown, whatever it is.
+        if ((made && cashbank::KindFitsRow(kind, moneyIn)) || (!current.isNull() && id == current))
+            m_kind->addItem(name, id);
+    }
 }
 
 void TFFExtrasConfirmareFisier::allocate()
@@ -464,27 +483,34 @@ void TFFExtrasConfirmareFisier::Bind(wdg::DataSource* rows)
     m_grid->setDataSource(rows);
     auto& cols = m_grid->columns();
     cols.clear();
-    cols.add(QStringLiteral("Data"), QStringLiteral("Data"), 80);
-    cols.add(QStringLiteral("TipTran"), QStringLiteral("Tip tranzactie"), 70);
-    cols.add(QStringLiteral("TipDocument"), QStringLiteral("Tip document"), 150);
-    cols.add(QStringLiteral("Partener"), QStringLiteral("Partener"), 160);
-    cols.add(QStringLiteral("Debit"), QStringLiteral("Debit"), 90);
-    cols.add(QStringLiteral("Credit"), QStringLiteral("Credit"), 90);
+    // The tick first and the check's message before the long texts: both
+    // stay in sight on a screen 1200 pixels wide.
+    cols.add(QStringLiteral("Selectat"), QStringLiteral("Selectat"), 50);
+    cols.add(QStringLiteral("Prelucrat"), QStringLiteral("Prelucrat"), 55);
+    cols.add(QStringLiteral("Data"), QStringLiteral("Data"), 75);
+    cols.add(QStringLiteral("TipTran"), QStringLiteral("Cod tran"), 55);
+    cols.add(QStringLiteral("TipDocument"), QStringLiteral("Tip document"), 140);
+    cols.add(QStringLiteral("Debit"), QStringLiteral("Debit"), 80);
+    cols.add(QStringLiteral("Credit"), QStringLiteral("Credit"), 80);
+    cols.add(QStringLiteral("Partener"), QStringLiteral("Partener"), 150);
+    cols.add(QStringLiteral("PartenerGasit"), QStringLiteral("Gasit dupa"), 65);
+    cols.add(QStringLiteral("MesajValidare"), QStringLiteral("Mesaj validare"), 300);
     cols.add(QStringLiteral("Referinta"), QStringLiteral("Referinta"), 150);
     cols.add(QStringLiteral("Descriere"), QStringLiteral("Descriere"), 300);
-    cols.add(QStringLiteral("Selectat"), QStringLiteral("Selectat"), 50);
-    cols.add(QStringLiteral("Prelucrat"), QStringLiteral("Prelucrat"), 50);
+    cols.add(QStringLiteral("Comentariu"), QStringLiteral("Comentariu"), 150);
 }
 
 void TFFExtrasConfirmareFisier::ShowFile(const QString& fileName) { m_file->setText(QStringLiteral("Fisier: ") + fileName); }
 
 void TFFExtrasConfirmareFisier::ShowHeader(const QString& account, const QString& currency, const QString& opening,
-                                           const QString& explanation)
+                                           const QString& explanation, const QString& difference)
 {
     m_account->setText(account);
     m_currency->setText(currency);
     m_opening->setText(opening);
     m_explanation->setText(explanation);
+    m_difference->setText(difference);
+    m_difference->setVisible(!difference.isEmpty());
     m_header->show();
 }
 

@@ -55,7 +55,10 @@ public:
     // The statement's header as the file read gives it: "Cont", "Valuta",
     // "Sold initial" and the balance's explanation. Hidden when the rows are
     // shown again without a file read.
-    void ShowHeader(const QString& account, const QString& currency, const QString& opening, const QString& explanation);
+    // `difference` (shown when not empty) tells a file that opens otherwise
+    // than the statement.
+    void ShowHeader(const QString& account, const QString& currency, const QString& opening, const QString& explanation,
+                    const QString& difference = QString());
     void HideHeader();
     wdg::DBGrid* Grid() const { return m_grid; }
     QLabel* lblFisier() const { return m_file; }
@@ -77,6 +80,11 @@ private:
     QLabel* m_file = nullptr;
     QWidget* m_header = nullptr;
     QLabel *m_account = nullptr, *m_currency = nullptr, *m_opening = nullptr, *m_explanation = nullptr;
+    QLabel* m_difference = nullptr;
+    // The kinds a row may take (id, name); the box offers those of the
+    // current row's direction that the processing can make.
+    QList<QPair<QVariant, QString>> m_kinds;
+    void fillKinds(bool moneyIn, const QVariant& current);
     TFBOExtrasBancaNota* m_statement = nullptr;
     QCheckBox* m_selected = nullptr;
     QComboBox* m_kind = nullptr;

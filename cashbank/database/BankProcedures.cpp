@@ -410,12 +410,24 @@ void prelucreazaFisier(ProcCall& call)
         row.id = rows.rows[i][0].toLongLong();
         row.statementId = statement;
         row.kind = rows.rows[i][4].toInt();
+        const Money credit = StoredAmount(rows.value(i, QStringLiteral("Credit")));
+        const bool moneyIn = credit > Money();
+        const auto label = [&] {
+            return RowLabel(rows.value(i, QStringLiteral("Data")).toDateTime().date(),
+                            rows.value(i, QStringLiteral("TipTran")).toString(),
+                            rows.value(i, QStringLiteral("Referinta")).toString(), moneyIn,
+                            moneyIn ? credit : StoredAmount(rows.value(i, QStringLiteral("Debit"))));
+        };
         if (!statementRowMaker(row.kind) && !FindStatementRowsMaker(row.kind))
-            throw DbError(QStringLiteral("Randul din %1 (%2, %3): tipul de document %4 nu se poate face din extras!")
-                              .arg(rows.value(i, QStringLiteral("Data")).toDateTime().toString(QStringLiteral("dd/MM/yyyy")),
-                                   rows.value(i, QStringLiteral("TipTran")).toString(),
-                                   rows.value(i, QStringLiteral("Referinta")).toString())
-                              .arg(row.kind));
+            throw DbError(QStringLiteral("%1: tipul de document %2 nu se poate face din extras!").arg(label()).arg(row.kind));
+        // A collection never books money that left the account, nor a
+        // payment money that came in.
+        if (!KindFitsRow(row.kind, moneyIn))
+            throw DbError(KindAgainstRow(row.kind,
+                                         con.scalar(QStringLiteral("select Nume from _ElemDictionar where IdElemDic = :k"),
+                                                    db::params({{QStringLiteral("k"), row.kind}}))
+                                             .toString(),
+                                         moneyIn, label()));
         all.append(row);
     }
     if (all.isEmpty())

@@ -138,7 +138,11 @@ bool splitTransactionLine(QStringView v, TransactionParts& p)
         if (!digit(i))
             return false;
     p.valueDate = v.mid(0, 6);
-    if (digit(i)) {
+    // Some banks write the entry date as four blanks when it is the value
+    // date: no date, as when it is left out.
+    if (v.mid(i, 4) == QLatin1String("    ") && i + 4 < v.size() && v[i + 4] != QLatin1Char(' '))
+        i += 4;
+    else if (digit(i)) {
         for (qsizetype k = i; k < i + 4; ++k)
             if (!digit(k))
                 return false;
@@ -162,9 +166,17 @@ bool splitTransactionLine(QStringView v, TransactionParts& p)
     p.amount = v.mid(amountStart, i - amountStart);
     if (i >= v.size() || (v[i] != QLatin1Char('N') && v[i] != QLatin1Char('S') && v[i] != QLatin1Char('F')))
         return false;
-    for (qsizetype k = i + 1; k < i + 4; ++k)
-        if (!digit(k) && !upper(k))
+    // The type's three characters, which some banks pad with blanks
+    // ("S   " and the reference after it): the code is kept without them.
+    bool padded = false;
+    for (qsizetype k = i + 1; k < i + 4; ++k) {
+        if (k < v.size() && v[k] == QLatin1Char(' ') && k > i) {
+            padded = true;
+            continue;
+        }
+        if (padded || (!digit(k) && !upper(k)))
             return false;
+    }
     p.type = v.mid(i, 4);
     i += 4;
     p.rest = v.mid(i);
@@ -209,7 +221,7 @@ void parseTransactionLine(const QString& file, int line, const QString& value, M
     if (!amount)
         refuse(file, line, QStringLiteral("suma \"%1\" nu este o suma cu virgula").arg(m.amount));
     t.amount = *amount;
-    t.typeCode = m.type.toString();
+    t.typeCode = m.type.toString().trimmed();
     const QStringView refs = m.rest;
     const qsizetype split = refs.indexOf(QLatin1String("//"));
     t.ownerReference = (split < 0 ? refs : refs.left(split)).trimmed().toString();
@@ -392,13 +404,13 @@ void ReaderState::readLine(int lineNo, QStringView raw, QStringView trimmed)
             tagEnd = 4;
     }
     const bool seenStatement = !st.out.statements.isEmpty();
-    // The preambles some banks write before the first statement: ":940:"
-    // (Rabobank), the bank's BIC and "940" (ABN AMRO). Nothing else comes
-    // before it.
-    static const QRegularExpression preamble(QStringLiteral("^(:940:|940|[A-Z]{6}[A-Z0-9]{2}([A-Z0-9]{3})?)$"));
-    if (!seenStatement && preamble.match(trimmed).hasMatch())
+    // Before the first statement banks write headers of their own: ":940:"
+    // (Rabobank), the BIC and "940" (ABN AMRO), a title, the export's date.
+    // Any line there that is no tag is such a header; the first tag must
+    // be the statement's reference.
+    if (!seenStatement && tagEnd < 0)
         return;
-    if (!seenStatement && (tagEnd < 0 || raw.mid(1, tagEnd - 1) != QLatin1String("20")))
+    if (!seenStatement && raw.mid(1, tagEnd - 1) != QLatin1String("20"))
         refuse(st.file, lineNo,
                QStringLiteral("fisierul nu incepe ca un extras MT940: se astepta referinta extrasului (:20:), "
                               "nu \"%1\"")
@@ -788,7 +800,10 @@ Mt940File ReadMt940(const QByteArray& bytes, const QString& fileName)
         if (from < text.size() && text[from] == QLatin1Char('\n') && from - end <= 1)
             ++from;
         ++lineNo;
-        // The message blocks: "{1:...}{2:...}{4:" opens, "-}" closes.
+        // The message blocks: "{1:...}{2:...}{4:" opens, "-}" closes. A
+        // blank before the first block is no content.
+        if (raw.trimmed().startsWith(QLatin1Char('{')))
+            raw = raw.trimmed();
         if (raw.startsWith(QLatin1Char('{'))) {
             const int body = raw.indexOf(QLatin1String("{4:"));
             if (raw.startsWith(QLatin1String("{5:")) || raw.startsWith(QLatin1String("{S:")))

@@ -21,10 +21,12 @@
 #include <memory>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Money.h"
 
 namespace pv::cashbank {
 
 struct Mt940File;
+struct Mt940Statement;
 
 // Document kinds the rows are proposed as, named by what the description
 // says (the bank's transaction codes map through _SwiftTipDocument).
@@ -37,6 +39,24 @@ inline constexpr int KindBankCollection = -250;
 inline constexpr int KindBankPayment = 2032;
 inline constexpr int KindBankFee = 4401;                 // the bank's fee (627)
 inline constexpr int KindBankInterest = 4400;            // interest in (766) or out (666)
+inline constexpr int KindSalaryTaxPayment = -220011;    // taxes on salaries to the state
+inline constexpr int KindFiscalPaperBankPayment = -216810;
+// The state budget, the partner of a payment to the treasury.
+inline constexpr int StateBudgetPartner = -100001;
+
+// Which way the money of a kind goes: a collection only comes in, a
+// payment or a fee only goes out, a transfer or interest both ways.
+enum class KindDirection { In, Out, Both };
+KindDirection DirectionOfKind(int kind);
+// Whether a kind may be given to a row whose money comes in (`moneyIn`)
+// or goes out.
+bool KindFitsRow(int kind, bool moneyIn);
+// "Randul din dd/mm/yyyy (code, reference, 884,22 iesire)": how messages
+// name a row of the file.
+QString RowLabel(const QDate& day, const QString& code, const QString& reference, bool moneyIn, Money amount);
+// The refusal of a kind against the row's direction (empty when it fits).
+QString KindAgainstRow(int kind, const QString& kindName, bool moneyIn, const QString& rowLabel);
+
 // The longest texts a row keeps (longer ones are refused, not cut).
 inline constexpr int RowDescriptionLength = 4000;
 inline constexpr int RowReferenceLength = 1000;
@@ -45,16 +65,41 @@ struct StatementImportResult {
     int rows = 0;
     QDate latest;     // the latest value date (invalid when no row)
     QDate endDate;    // the statement's end date as stored
+    // The statement is its account's first: its opening balance is the
+    // file's (stored by the import).
+    bool first = false;
 };
+
+// The statements of a file that are the own account's: of its IBAN and of
+// its currency, in file order. A statement of the IBAN in a currency that
+// no own account of the IBAN keeps is refused, naming it; statements of
+// other currencies that an own account keeps are that account's and left
+// out; no statement at all refuses the file with the accounts it holds.
+// Throws DbError.
+QList<const Mt940Statement*> StatementsOfAccount(pv::db::Connection& con, qint64 account, const Mt940File& file);
+
+// What the file said of the statement, as the import stored it on
+// _ExtrasCont: the account as written, the currency, the first
+// statement's opening balance (its date and whether it is intermediate)
+// and the last one's closing balance. `read` is false before a file.
+struct StatementFileBalances {
+    bool read = false;
+    QString account, currency;
+    Money opening, closing;
+    QDate openingDate;
+    bool intermediate = false;
+};
+StatementFileBalances FileBalancesOf(pv::db::Connection& con, qint64 statementId);
 
 // Throws BankFileError (file, line, reason) or DbError.
 StatementImportResult ImportStatementRows(pv::db::Connection& con, qint64 statementId, const Mt940File& file,
                                           bool replace);
 
-// The kind proposed for a transaction: the description's texts first
-// ("colectare RTC", card settlements, "DECONT", the last found wins), else
-// the bank code's kind (0 when none).
-int ProposedKind(const QString& description, int codeKind);
+// The kind proposed for a transaction: the bank code's kind (0 when none),
+// then the description's texts ("colectare RTC", card settlements,
+// "DECONT", the last found wins), each only where it fits the money's
+// direction.
+int ProposedKind(const QString& description, int codeKind, bool moneyIn);
 
 // The columns of a statement row by name. The rows of one read share their
 // names (a row is its values only: ten thousand rows build no map each).

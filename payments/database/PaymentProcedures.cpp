@@ -9,6 +9,7 @@
 #include "ledger/database/DocumentPosting.h"
 #include "payments/database/PaymentKinds.h"
 #include "payments/database/PaymentsProcedureGroups.h"
+#include <QHash>
 #include <QMap>
 
 #include "platform/db/Connection.h"
@@ -262,7 +263,39 @@ void RecomputePartnerBalance(Connection& con, const PaymentSide& side, int partn
                                     p)
                              .rows)
         byCurrency[currencyOf(r[0])].first += db::AmountOf(r[1]);
-    for (const auto& r : con.select(QStringLiteral("select IdValuta, ValDocument from _DocumentFinanciar where IdPartener = :p "
+    // A payment settles what it is allocated to in the invoice's currency:
+    // the part of it allocated to an invoice of another currency counts
+    // there (the allocated amount), and only the rest counts in its own
+    // currency (the part's value at the document's rates: its typed
+    // equivalent, else the allocated amount at the allocation rate over the
+    // document's). The exchange difference is the posting's (docs/payments.md).
+    QHash<QPair<int, int>, Money> settledElsewhere;
+    for (const auto& r : con.select(QStringLiteral("select F.IdSpatiu, F.IdDocumentFinanciar, D.IdValuta, F.IdValuta, A.Valoare, "
+                                                   "A.EchivalentValuta, F.Curs, F.CursValutarAlocare from %1 A "
+                                                   "inner join _DocumentFinanciar F on F.IdSpatiu = A.IdSpatiu "
+                                                   "and F.IdDocumentFinanciar = A.IdDocumentFinanciar "
+                                                   "inner join _Document D on D.IdSpatiu = A.IdSpatiu and D.IdDocument = A.IdDocument "
+                                                   "where F.IdPartener = :p and F.Sens = :sens and F.IsConfirmat = 1 "
+                                                   "and F.IsAnulat = 0 and F.IdTipDocument not in (-12003, -12004) "
+                                                   "and not (F.IdSpatiu = :xs and F.IdDocumentFinanciar = :xf)")
+                                        .arg(QLatin1String(side.allocationTable)),
+                                    p)
+                             .rows) {
+        const int invoiceCurrency = currencyOf(r[2]);
+        if (invoiceCurrency == currencyOf(r[3]))
+            continue;
+        const Money allocated = db::AmountOf(r[4]);
+        byCurrency[invoiceCurrency].second += allocated;
+        Money own = db::AmountOf(r[5]);
+        if (own == Money()) {
+            const Money rate = db::AmountOf(r[6]);
+            const Money allocationRate = db::AmountOf(r[7]);
+            own = rate > Money() && allocationRate > Money() ? (allocated * allocationRate / rate).rounded(2) : allocated;
+        }
+        settledElsewhere[{r[0].toInt(), r[1].toInt()}] += own;
+    }
+    for (const auto& r : con.select(QStringLiteral("select IdValuta, ValDocument, IdSpatiu, IdDocumentFinanciar from _DocumentFinanciar "
+                                                   "where IdPartener = :p "
                                                    "and Sens = :sens and IsConfirmat = 1 and IsAnulat = 0 "
                                                    // An advance closing moves the advance's money,
                                                    // counted once with the advance.
@@ -270,7 +303,7 @@ void RecomputePartnerBalance(Connection& con, const PaymentSide& side, int partn
                                                    "and not (IdSpatiu = :xs and IdDocumentFinanciar = :xf)"),
                                     p)
                              .rows)
-        byCurrency[currencyOf(r[0])].second += db::AmountOf(r[1]);
+        byCurrency[currencyOf(r[0])].second += db::AmountOf(r[1]) - settledElsewhere.value({r[2].toInt(), r[3].toInt()});
     // Collections and payments typed on an invoice become financial
     // documents of their own at its confirmed save, counted above; a typed
     // collection without one (saved before they were made) counts here, in

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <QTest>
 
-#include "tests/cashbank/bank/StatementScreenFixture.h"
+#include "tests/cashbank/bank/BankFileFixture.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -17,89 +17,51 @@ using namespace pv::test;
 
 namespace {
 
-class BankFileDialectsTest : public StatementScreenFixture {
-protected:
-    // The lines of a file: "%D" is the day of the rows (yyMMdd), "%E" the
-    // booking day (MMdd), "%P" the day before (the opening balance's).
-    QByteArray file(std::initializer_list<const char*> lines, const char* end = "\r\n")
-    {
-        QByteArray out;
-        for (const char* l : lines) {
-            QString line = QString::fromLatin1(l);
-            line.replace(QLatin1String("%D"), bankDay(18))
-                .replace(QLatin1String("%E"), marchDay(18).toString(QStringLiteral("MMdd")))
-                .replace(QLatin1String("%P"), bankDay(17));
-            out += line.toLatin1() + end;
-        }
-        return out;
-    }
-
-    QStringList rowsOf(int statement)
-    {
-        const db::ResultSet rs = programConnection().select(
-            QStringLiteral("select TipTran, IdTipDocument, IdPartener, Debit, Credit from _ExtrasOnline "
-                           "where IdAccountingNoteMaster = %1 order by LiniaFisier")
-                .arg(statement));
-        QStringList out;
-        for (const auto& r : rs.rows) {
-            const Money debit = storedMoney(r[3]);
-            out << QStringLiteral("%1 kind=%2 partner=%3 %4")
-                       .arg(r[0].toString(), r[1].toString(), r[2].isNull() ? QStringLiteral("-") : r[2].toString(),
-                            debit != Money() ? QStringLiteral("D=") + debit.toString(2)
-                                             : QStringLiteral("C=") + storedMoney(r[4]).toString(2));
-        }
-        return out;
-    }
-
-    void ownAccount(int id, const char* number, const char* currency)
-    {
-        programConnection().execute(
-            QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont, SymbolCont) values "
-                           "(%1, (select cast(trim(Valoare) as integer) from _Initializari where Nume = 'HostIdFirma'), "
-                           "(select min(IdBanca) from _Banca), (select IdValuta from _Valuta where Nume = '%3'), '%2', "
-                           "(select SymbolCont from _ContBanca where IdContBanca = 102))")
-                .arg(id)
-                .arg(QLatin1String(number), QLatin1String(currency)));
-    }
-
-    // "Adauga nou", the account picked, the start day (17 March) and a number typed,
-    // "Salveaza"; what the screen says about older statements is read.
-    int statementOn(TFFExtrasBanca* f, const QString& account, int number)
-    {
-        QStringList said;
-        ScopedMessageHook told([&](const MessageRequest& r) {
-            said << r.text;
-            return MessageButton::Ok;
-        });
-        ScopedModalHook shown([&](QDialog& d) {
-            if (auto* e = qobject_cast<TFFEroare*>(&d))
-                said << e->errorText();
-            return int(QDialog::Rejected);
-        });
-        // The statement before keeps what its file changed ("Salveaza" when
-        // it has something to save).
-        f->ActionList1Update();
-        if (f->acSalveaza()->isEnabled())
-            EXPECT_TRUE(ClickAction(f, "acSalveaza"));
-        // "Adauga nou" of the statement shown.
-        EXPECT_TRUE(ClickAction(f, "acAddMasterFromDetail"));
-        Pick(f, "cbCont", account);
-        PickDate(f, "edDataInitial", marchDay(17));
-        Type(f, "edNumar", QString::number(number));
-        EXPECT_TRUE(ClickAction(f, "acSalveaza"));
-        // Only what is said of the account's older statements.
-        for (const QString& s : said)
-            EXPECT_TRUE(s.startsWith(QLatin1String("Exista un extras de cont"))) << s.toStdString();
-        const int id = scalar(QStringLiteral("select IdAccountingNoteMaster from _ExtrasCont where Numar = %1").arg(number)).toInt();
-        EXPECT_EQ(f->Statement()->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger(), id);
-        return id;
-    }
-};
-
 struct Dialect {
     const char* bank;
     QByteArray bytes;
     QStringList rows; // "code kind=.. partner=.. D=|C=amount" in file order
+};
+
+class BankFileDialectsTest : public BankFileFixture {
+protected:
+    // A new statement of the demo's account reads the first file through
+    // "Fisier banca", then each of the others through "Reimporta fisier" in
+    // the rows dialog; after each, its rows are the dialect's (and `more`
+    // checks the dialog). Nothing else is said.
+    void readInTurn(const QList<const Dialect*>& dialects,
+                    const std::function<void(const Dialect&, TFFExtrasConfirmareFisier*)>& more = {})
+    {
+        auto* f = openWithNewStatement(marchDay(18));
+        ASSERT_NE(f, nullptr);
+        const int statement = f->Statement()->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
+        int shown = 0;
+        // Nothing is said but the question of each re-reading.
+        const auto nothingElseSaid = [&] {
+            said.removeAll(QStringLiteral("Doriti sa reimportati fisierul?"));
+            EXPECT_TRUE(said.isEmpty()) << text(said);
+            said.clear();
+        };
+        offerFile(QStringLiteral("extras.sta"), dialects.first()->bytes);
+        throughRowsDialog(f, [&](TFFExtrasConfirmareFisier* rows) {
+            ++shown;
+            for (const Dialect* c : dialects) {
+                SCOPED_TRACE(c->bank);
+                if (c != dialects.first()) {
+                    offerFile(QStringLiteral("extras.sta"), c->bytes);
+                    Click(rows, "btnReimporta");
+                }
+                nothingElseSaid();
+                EXPECT_EQ(text(rowsOf(statement)), text(c->rows));
+                EXPECT_EQ(rows->Grid()->model()->rowCount(), c->rows.size());
+                if (more)
+                    more(*c, rows);
+            }
+        });
+        EXPECT_EQ(shown, 1);
+        m_screen = f;
+    }
+    TFFExtrasBanca* m_screen = nullptr;
 };
 
 } // namespace
@@ -161,50 +123,28 @@ TEST_P(BankFileDialectsTest, EveryBanksFileIsReadWholeWithItsPartnersAndKinds)
                ":62F:C%DRON4070,35", "-"}),
          {QStringLiteral("NTRF kind=-250 partner=7007 C=250.00"), QStringLiteral("NTRF kind=-250 partner=7008 C=80.00")}},
     };
-    auto* f = openWithNewStatement(marchDay(18));
+    QList<const Dialect*> inTurn;
+    for (const Dialect& c : romanian)
+        inTurn << &c;
+    readInTurn(inTurn, [&](const Dialect& c, TFFExtrasConfirmareFisier* rows) {
+        // The header as the file read says it.
+        const auto label = [&](const char* name) { return Control<QLabel>(rows, name)->text().toStdString(); };
+        if (&c == &romanian[0] || &c == &romanian[std::size(romanian) - 1]) {
+            EXPECT_EQ(label("lblCont"), "RO49RNCB0082000000000101");
+            EXPECT_EQ(label("lblValuta"), "RON");
+            EXPECT_EQ(label("lblSoldInitial"), &c == &romanian[0] ? "Creditor 1000,00" : "Creditor 3740,35");
+            EXPECT_EQ(label("lblBalanta"),
+                      QStringLiteral("Balanta Deschidere din data %1").arg(marchDay(17).toString(QStringLiteral("dd/MM/yyyy"))).toStdString());
+        }
+    });
+    TFFExtrasBanca* f = m_screen;
     ASSERT_NE(f, nullptr);
-    const int statement = f->Statement()->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
     QStringList errors;
     ScopedMessageHook answers([&](const MessageRequest& r) {
         if (r.kind == MessageKind::Error)
             errors << r.text;
         return MessageButton::Yes;
     });
-    int shown = 0;
-    ScopedModalHook dialog([&](QDialog& d) {
-        if (auto* e = qobject_cast<TFFEroare*>(&d)) {
-            errors << e->errorText();
-            return int(QDialog::Rejected);
-        }
-        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
-        if (!rows)
-            return int(QDialog::Rejected);
-        ++shown;
-        for (const Dialect& c : romanian) {
-            SCOPED_TRACE(c.bank);
-            if (&c != &romanian[0]) {
-                offerFile(QStringLiteral("extras.sta"), c.bytes);
-                Click(rows, "btnReimporta");
-            }
-            EXPECT_TRUE(errors.isEmpty()) << text(errors);
-            errors.clear();
-            EXPECT_EQ(text(rowsOf(statement)), text(c.rows));
-            EXPECT_EQ(rows->Grid()->model()->rowCount(), c.rows.size());
-            // The header as the file read says it.
-            const auto label = [&](const char* name) { return Control<QLabel>(rows, name)->text().toStdString(); };
-            if (&c == &romanian[0] || &c == &romanian[std::size(romanian) - 1]) {
-                EXPECT_EQ(label("lblCont"), "RO49RNCB0082000000000101");
-                EXPECT_EQ(label("lblValuta"), "RON");
-                EXPECT_EQ(label("lblSoldInitial"), &c == &romanian[0] ? "Creditor 1000,00" : "Creditor 3740,35");
-                EXPECT_EQ(label("lblBalanta"),
-                          QStringLiteral("Balanta Deschidere din data %1").arg(marchDay(17).toString(QStringLiteral("dd/MM/yyyy"))).toStdString());
-            }
-        }
-        return int(QDialog::Rejected);
-    });
-    offerFile(QStringLiteral("extras.sta"), romanian[0].bytes);
-    Click(f, "btnFisierBanca");
-    EXPECT_EQ(shown, 1);
 
     // Foreign banks' files of the company's euro accounts there.
     const struct {
@@ -243,6 +183,33 @@ TEST_P(BankFileDialectsTest, EveryBanksFileIsReadWholeWithItsPartnersAndKinds)
     }
 }
 
+// The looser shapes banks write, each read through the screen: a blank
+// (and a byte-order mark) before the first block, header lines before the
+// statement's reference, an entry date of four blanks, a type code padded
+// with blanks.
+TEST_P(BankFileDialectsTest, TheLooserShapesOfTheBanksAreReadThroughTheScreen)
+{
+    insertPartner(7011, "Kappa Print SRL", 1, 1, QStringLiteral("RO66BACX0000001234567890"));
+    const Dialect looser[] = {
+        {"Alpha: a blank before the first block, a byte-order mark before that",
+         QByteArray("\xEF\xBB\xBF")
+             + file({" {1:F01BUCUROBUAXXX0000000000}{2:I940BUCUROBUXXXXN}{4:", ":20:AL%D", ":25:RO49RNCB0082000000000101",
+                     ":28C:54/1", ":60F:C%PRON100,00", ":61:%D%ED40,00NTRFOP 3//AL1",
+                     ":86:PLATA FACT 9 KAPPA PRINT SRL RO66BACX0000001234567890", ":62F:C%DRON60,00", "-}"}),
+         {QStringLiteral("NTRF kind=2032 partner=7011 D=40.00")}},
+        {"header lines before the reference",
+         file({"EXTRAS DE CONT - MT940", "Data generarii: 19.03 08:15", ":20:HD%D", ":25:RO49RNCB0082000000000101",
+               ":60F:C%PRON60,00", ":61:%D%EC15,00NTRFNONREF", ":86:Incasare RO66BACX0000001234567890",
+               ":62F:C%DRON75,00"}),
+         {QStringLiteral("NTRF kind=-250 partner=7011 C=15.00")}},
+        {"an entry date of four blanks, a type padded with blanks",
+         file({":20:PD%D", ":25:RO49RNCB0082000000000101", ":60F:C%PRON75,00", ":61:%D    D5,00S   XPOS77",
+               ":86:Comision plata card", ":61:%D    C2,00NINTNONREF", ":86:Dobanda", ":62F:C%DRON72,00"}),
+         {QStringLiteral("S kind=4401 partner=- D=5.00"), QStringLiteral("NINT kind=4400 partner=- C=2.00")}},
+    };
+    readInTurn({&looser[0], &looser[1], &looser[2]});
+}
+
 // A file that does not start as a statement, or whose bytes are of two
 // encodings, is refused through the screen with its line, and no row is
 // written.
@@ -256,10 +223,10 @@ TEST_P(BankFileDialectsTest, AFileRefusedByTheReaderWritesNoRow)
         QByteArray bytes;
         const char* refusal;
     } cases[] = {
-        {"a header before the first statement",
-         file({":9401:", ":20:X", ":25:RO49RNCB0082000000000101", ":60F:C%PRON0,00", ":61:%DC1,00NTRFA",
+        {"a tag before the statement's reference",
+         file({"EXTRAS DE CONT", ":25:RO49RNCB0082000000000101", ":20:X", ":25:RO49RNCB0082000000000101", ":60F:C%PRON0,00", ":61:%DC1,00NTRFA",
                ":62F:C%DRON1,00"}),
-         "Fisierul extras.sta, linia 1: fisierul nu incepe ca un extras MT940"},
+         "Fisierul extras.sta, linia 2: fisierul nu incepe ca un extras MT940"},
         {"UTF-8 with one stray byte",
          file({":20:X", ":25:RO49RNCB0082000000000101", ":60F:C%PRON0,00", ":61:%DC1,00NTRFA",
                ":86:\xC3\x8E" "ncasare \xC8\x99i pl\xE3t\xE3", ":62F:C%DRON1,00"}),

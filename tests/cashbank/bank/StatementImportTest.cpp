@@ -102,12 +102,17 @@ TEST_P(StatementImportTest, TheDemoStatementHoldsTheRowsOfItsFileAndItsCollectio
     const QString ref = QStringLiteral("RNC") + test::bankDay(15);
     const QString clientAccount =
         con.scalar(QStringLiteral("select min(NrCont) from _ContBanca where IdFirma = ") + partner).toString();
+    const QString supplier =
+        con.scalar(QStringLiteral("select IdFirma from _Firma where Nume = 'Medimpact Logistic SRL'")).toString();
+    ASSERT_FALSE(supplier.isEmpty());
     EXPECT_EQ(test::text(rowsOf(demo)),
               test::text(QStringList{test::isoDay(15) + QStringLiteral(" NTRF kind=-250 partner=") + partner
                                          + QStringLiteral(" D=0,00 C=1500,00 ref=FC 0042//") + ref
                                          + QStringLiteral("001 [166?20Plata factura FC 0042?31") + clientAccount
                                          + QStringLiteral("?32Client demo]"),
-                                     test::isoDay(15) + QStringLiteral(" NTRF kind=2032 partner=- D=820,50 C=0,00 ref=OP 117//")
+                                     // The supplier is named in the text only.
+                                     test::isoDay(15) + QStringLiteral(" NTRF kind=2032 partner=") + supplier
+                                         + QStringLiteral(" D=820,50 C=0,00 ref=OP 117//")
                                          + ref + QStringLiteral("002 [Plata furnizor Medimpact Logistic SRL factura 5531]"),
                                      test::isoDay(15) + QStringLiteral(" NCHG kind=4401 partner=- D=12,00 C=0,00 ref=NONREF "
                                                                        "[Comision administrare cont]")}));
@@ -162,7 +167,8 @@ TEST_P(StatementImportTest, RowsOfTheOwnAccountGetTheirKindsAndPartners)
               test::text(QStringList{test::isoDay(18) + QStringLiteral(" NTRF kind=-250 partner=1001 D=0,00 C=250,00 ref=FC 9 [?20Plata FC 9?31")
                                + partnerAccount + QStringLiteral("?32Client]"),
                            test::isoDay(18) + QStringLiteral(" NTRF kind=-110110 partner=- D=75,25 C=0,00 ref=AV 3 [Avans DECONT deplasare]"),
-                           test::isoDay(19) + QStringLiteral(" NCHG kind=-220000 partner=- D=5,00 C=0,00 ref=NONREF [Comision colectare RTC]")}));
+                           // "colectare RTC" names a cash deposit, money in: a fee taken stays a fee.
+                           test::isoDay(19) + QStringLiteral(" NCHG kind=4401 partner=- D=5,00 C=0,00 ref=NONREF [Comision colectare RTC]")}));
     // What is left to allocate is the whole amount of each row.
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ExtrasOnline where IdAccountingNoteMaster = %1 "
                                    "and ValoareDisponibila = Debit + Credit and Selectat = 0 and Prelucrat = 0")
@@ -462,8 +468,8 @@ TEST_P(StatementImportTest, AnOwnMoneyRowThatCannotBeMadeRefusesTheProcessing)
         const char* completion;
         const char* refusal;
     } cases[] = {
-        {"D", -220000, "IdCasa = 101, DataCasa = Data", "depunerea de numerar trebuie sa fie o intrare din banca!"},
-        {"C", -10006, "IdCasa = 101, DataCasa = Data", "retragerea de numerar trebuie sa fie o iesire din banca!"},
+        {"D", -220000, "IdCasa = 101, DataCasa = Data", "este pentru bani intrati, iar randul este o iesire din cont!"},
+        {"C", -10006, "IdCasa = 101, DataCasa = Data", "este pentru bani iesiti, iar randul este o intrare din cont!"},
         {"D", -10006, "DataCasa = Data", "Nu aveti completata casa!"},
         {"D", -120017, "IdContBancaTransfer = 102, DataCasa = Data", "Introduceti cursurile valutelor!"},
         {"D", -120017, "IdContBancaTransfer = 102", "Nu aveti completata data banca!"},

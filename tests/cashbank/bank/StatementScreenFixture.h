@@ -127,7 +127,7 @@ protected:
 
     // "Adauga", the account picked, the period and the number typed,
     // "Salveaza".
-    void newStatement(TFFExtrasBanca* f, QDate start)
+    void newStatement(TFFExtrasBanca* f, QDate start, const QString& account = demoOwnAccount())
     {
         // The demo's statement before it is still open: the screen says so.
         QStringList said;
@@ -136,7 +136,7 @@ protected:
             return MessageButton::Ok;
         });
         EXPECT_TRUE(ClickAction(f, "acNewMaster"));
-        Pick(f, "cbCont", demoOwnAccount());
+        Pick(f, "cbCont", account);
         PickDate(f, "edDataInitial", start);
         Type(f, "edNumar", QStringLiteral("53"));
         EXPECT_TRUE(ClickAction(f, "acSalveaza"));

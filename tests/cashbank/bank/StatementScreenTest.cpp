@@ -91,11 +91,11 @@ TEST_P(StatementScreenTest, TheBankFileIsReadShownAndReadAgainThroughTheScreen)
     EXPECT_EQ(scalar(QStringLiteral("select Data from _ExtrasCont where Numar = 53")).toDateTime().date(), marchDay(19));
 
     // The rows are read once: the next "Fisier banca" only shows them,
-    // without the header of a file read.
+    // with the header the file gave, kept with the statement.
     Click(f, "btnFisierBanca");
     EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(shown, (QList<int>{2, 2}));
-    EXPECT_EQ(header, (QList<bool>{true, false}));
+    EXPECT_EQ(header, (QList<bool>{true, true}));
 
     // "Reimporta fisier" in the rows' dialog, answered "No", then "Yes".
     answer = second;
@@ -774,7 +774,9 @@ TEST_P(StatementScreenTest, ATickedPaymentWithoutPartnerKeepsTheRowsDialogOpen)
     Click(f, "btnFisierBanca");
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(text(questions), text({QStringLiteral("Doriti sa prelucrati fisierul de la banca?")}));
-    EXPECT_EQ(text(errors), text({QStringLiteral("Aveti erori in prelucrare fisier!")}));
+    EXPECT_EQ(text(errors), text({QStringLiteral("Aveti erori in prelucrare fisier!\n\rRandul din %1 (NTRF, OP 9, 40,00 iesire): "
+                                                 "Nu aveti completat partenerul!")
+                                      .arg(marchDay(18).toString(QStringLiteral("dd/MM/yyyy")))}));
     EXPECT_EQ(message, QStringLiteral("Nu aveti completat partenerul!"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ExtrasOnline where Referinta in ('OP 9', 'OP 10') and "
                                     "(Prelucrat = 1 or IdDocumentFinanciar is not null)"))

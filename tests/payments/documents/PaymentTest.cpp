@@ -504,6 +504,68 @@ TEST_P(PaymentTest, APaymentFromAForeignAccountMustLeaveNothingInEitherCurrency)
     EXPECT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 0);
 }
 
+// A euro invoice of 100 EUR (booked at 4.9500) paid from the lei account
+// with 500 lei at the day's 5.0000: the payment gives the invoice 100 EUR
+// and is settled in euro, the supplier owes EUR 0.00 and his two lei
+// invoices' RON 180.00 (120 + 60), and the payment's note books the invoice
+// at its own 495.00 lei and the 5.00 lei of exchange difference to 665.
+TEST_P(PaymentTest, AEuroInvoicePaidInLeiIsSettledInEuroWithItsExchangeDifference)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("delete from _CursValutar where IdValuta = (select IdValuta from _Valuta where Nume = 'EUR') "
+                               "and Data >= current_date"));
+    con.execute(QStringLiteral("insert into _CursValutar (IdValuta, Data, Curs) select IdValuta, current_date, 5 from _Valuta "
+                               "where Nume = 'EUR'"));
+    writeInvoice({.id = 9431, .number = QStringLiteral("FF-E1"), .day = today().addDays(-10), .due = 100, .type = 819,
+                  .partner = Supplier, .ownTable = QStringLiteral("_FacturaIn"), .docXDoc = 9431 + 9400,
+                  .point = SupplierPoint});
+    con.execute(QStringLiteral("update _Document set IdValuta = (select IdValuta from _Valuta where Nume = 'EUR'), "
+                               "Curs = 4.95 where IdSpatiu = 1 and IdDocument = 9431"));
+    startProgram();
+    ASSERT_NEAR(FBODictionary()->GetExchangeRate(scalar(QStringLiteral("select IdValuta from _Valuta where Nume = 'EUR'")).toInt(),
+                                                 today(), true),
+                5, 0.00005);
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm("acPlataBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Furnizor Plati"), QStringLiteral("500"), QStringLiteral("OP-E1"));
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO49RNCB")));
+    ASSERT_TRUE(Pick(f, "lcbValutaAlocare", QStringLiteral("EUR")));
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FF-E1");
+        QTest::keyClicks(d.edEchivalent(), QStringLiteral("500"));
+        Click(&d, "btnAdaugaTot");
+    });
+    const int doc = currentDocument(f);
+    ASSERT_EQ(allocations("_DocPlataXFactIn", doc), (QMap<int, double>{{9431, 100}})) << errors.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
+    ASSERT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 1)
+        << errors.join(QLatin1Char('|')).toStdString();
+    QStringList owed;
+    for (const auto& r : con.select(QStringLiteral("select V.Nume, S.Sold from _SoldPartener S inner join _Valuta V on "
+                                                   "V.IdValuta = S.IdValuta where S.IdPartener = %1 and S.Tip = 'F' order by V.Nume")
+                                        .arg(Supplier))
+                             .rows)
+        owed << QStringLiteral("%1 %2").arg(r[0].toString(), QString::number(num(r[1]), 'f', 2));
+    EXPECT_EQ(owed.join(QLatin1Char('|')).toStdString(), "EUR 0.00|RON 180.00");
+    const db::ResultSet lines = con.select(
+        QStringLiteral("select DA.Symbol, CA.Symbol, L.DebitValue from _C_AccountingNoteDetail L "
+                       "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and N.IdAccountingNote = L.IdAccountingNote "
+                       "inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                       "inner join _C_Account DA on DA.IdAccount = L.IdDebitAccount "
+                       "inner join _C_Account CA on CA.IdAccount = L.IdCreditAccount where X.IdDocumentFinanciar = %1")
+            .arg(doc));
+    QStringList posted;
+    for (const auto& r : lines.rows)
+        posted << QStringLiteral("%1=%2 %3").arg(r[0].toString().left(3), r[1].toString().left(4), QString::number(num(r[2]), 'f', 2));
+    posted.sort();
+    EXPECT_EQ(posted.join(QLatin1Char('|')).toStdString(), "401=5121 495.00|665=5121 5.00");
+}
+
 // What a payment leaves in its account counts its own lines and those of
 // its confirmed closing documents, not those of a closing still open: a
 // payment of 100 with 30 on FF-1, closed for 20 more on FF-2 (confirmed)
