@@ -52,6 +52,19 @@ protected:
         }
         return QString();
     }
+    // The products' screen of the head office (where the card is edited),
+    // shown.
+    TFFProdus* headOfficeScreen()
+    {
+        setHeadOffice(pv::test::HeadOffice::Yes);
+        startProgram();
+        auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
     static ds::Field* F(ds::DataSet* d, const char* n) { return d->fieldByName(QString::fromLatin1(n)); }
     int count(const QString& sql) { return scalar(sql).toInt(); }
 };
@@ -126,12 +139,8 @@ TEST_P(ProductsTest, TheListFiltersByNameAndByCell)
 TEST_P(ProductsTest, TheCardShowsWhatTheInstallationUses)
 {
     programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('PRODUS_PRETVANZARE', '1')"));
-    setHeadOffice(pv::test::HeadOffice::Yes);
-    startProgram();
-    auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+    TFFProdus* f = headOfficeScreen();
     ASSERT_NE(f, nullptr);
-    mainForm().show();
-    f->show();
     EXPECT_FALSE(f->pnlPretVanzare->isHidden());
     EXPECT_TRUE(f->pnlCentruCost->isHidden()); // no CENTRU_PRODUS
     EXPECT_TRUE(f->pnlRafturi->isHidden());    // the head office keeps no shelves
@@ -155,12 +164,8 @@ TEST_P(ProductsTest, ServiceAndFixedAssetTogetherAskBeforeSaving)
 {
     const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
     programConnection().execute(QStringLiteral("update _Produs set IsServici = 1, IsMijlocFix = 1 where IdProdus = %1").arg(id));
-    setHeadOffice(pv::test::HeadOffice::Yes);
-    startProgram();
-    auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+    TFFProdus* f = headOfficeScreen();
     ASSERT_NE(f, nullptr);
-    mainForm().show();
-    f->show();
     ds::DataSet* m = f->Produs()->Master();
     ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdProdus", id));
     ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
@@ -305,12 +310,8 @@ TEST_P(ProductsTest, SettingsGridsStoreOnlyTheRowsWithAValue)
 // of products, in place, and before their product row was written.
 TEST_P(ProductsTest, TheListShowsTheAccountsAsStoredAfterEveryKindOfChange)
 {
-    setHeadOffice(pv::test::HeadOffice::Yes);
-    startProgram();
-    auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+    TFFProdus* f = headOfficeScreen();
     ASSERT_NE(f, nullptr);
-    mainForm().show();
-    f->show();
     TFBOProdus* bo = f->Produs();
     db::Connection& con = programConnection();
     const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
@@ -388,12 +389,8 @@ TEST_P(ProductsTest, TheListShowsTheAccountsAsStoredAfterEveryKindOfChange)
 TEST_P(ProductsTest, TheCardKeepsOneRowAStockLocationAndPicksTheState)
 {
     const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
-    setHeadOffice(pv::test::HeadOffice::Yes);
-    startProgram();
-    auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+    TFFProdus* f = headOfficeScreen();
     ASSERT_NE(f, nullptr);
-    mainForm().show();
-    f->show();
     ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdProdus", id));
     ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     auto* tabs = f->findChild<QTabWidget*>(QStringLiteral("tabSetari"));
