@@ -37,6 +37,7 @@
 #include "shell/ExceptionHook.h"
 #include "shell/FBCommon.h"
 #include "tests/ledger/notes/NoteScreenFixture.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -779,12 +780,7 @@ TEST_P(NoteScreenTest, ANewLinesModelElementIsPickedInItsOwnWindow)
     con.execute(QStringLiteral("update _C_AccountingNote_Ex set IdModelContare = 9303 where IdAccountingNote = %1")
                     .arg(modelled));
     login();
-    QStringList said;
-    ScopedMessageHook hook([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::No;
-    });
-    const ErrorsSaid errors(said);
+    pv::test::Said said(MessageButton::No);
 
     // What the window shows: its rows' explanations and a row's partners.
     const auto shown = [](TFFModeleAlegereElement* p) {
@@ -842,7 +838,7 @@ TEST_P(NoteScreenTest, ANewLinesModelElementIsPickedInItsOwnWindow)
     f->ActionList1Update();
     ASSERT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     ASSERT_EQ(opened, 1);
-    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_TRUE(lines->fieldByName(QStringLiteral("ContD"))->asString().startsWith(QStringLiteral("371 - ")));
     EXPECT_TRUE(lines->fieldByName(QStringLiteral("ContC"))->asString().startsWith(QStringLiteral("401 - ")));
     EXPECT_EQ(lines->fieldByName(QStringLiteral("Explicatie"))->asString(), QStringLiteral("Marfa test"));
@@ -879,7 +875,7 @@ TEST_P(NoteScreenTest, ANewLinesModelElementIsPickedInItsOwnWindow)
     EXPECT_TRUE(lines->fieldByName(QStringLiteral("ContD"))->asString().startsWith(QStringLiteral("624 - ")));
     EXPECT_EQ(lines->fieldByName(QStringLiteral("Explicatie"))->asString(), QStringLiteral("Marfa transportata"));
     lines->cancel();
-    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
 }
 
 // A note typed by hand: "Adauga", its type, its accounting date and the
