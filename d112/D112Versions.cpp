@@ -79,6 +79,10 @@ QList<D112Version> makeVersions()
     D112Version velmora = row("Velmora", "acD112Velmora", 201907, 201912, "1907", annex2019);
     velmora.boClass = QStringLiteral("TFBOD112Velmora");
     velmora.formClass = QStringLiteral("TFFD112Velmora");
+    // The forms of 2017, 2018 and July 2019 start a medical certificate only
+    // when its page is not shown yet.
+    for (D112Version* v : {&v2017, &v2018, &v201804, &v201806, &velmora})
+        v->newCertificateWhenPageHidden = true;
     return {
         v2017,
         v2018,

@@ -33,6 +33,10 @@ struct D112Version {
     bool copyDeclaration = true;     // the declaration copy (sv_CopiazaDeclaratie) exists
     bool olderInsuredRules = false;  // the simpler insured-person rules of 2019-01..06
     bool duplicateInDocumentView = false; // the duplicate action stays available while a declaration is open
+    // "Concedii medicale" as the forms up to December 2019 have it: a new
+    // certificate only when the certificates' page is hidden (from 2020, and
+    // in 2019-01..06: whenever it is pressed away from section B).
+    bool newCertificateWhenPageHidden = false;
     // The object name of the duplicate action (rights and saved layouts name
     // it): acFaDuplicat in the form of 2019-04..06.
     QString copyActionName = QStringLiteral("acCopiazaDeclaratie");

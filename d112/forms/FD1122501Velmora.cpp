@@ -574,13 +574,20 @@ void TFFD1122501Velmora::acSectiuniAsiguratExecute() { VizControlSectiuniAsigura
 
 void TFFD1122501Velmora::acConcediiMedicaleExecute()
 {
-    const int b = pageIndex(D112Page::AsiguratiSectiuneB);
-    if (m_pgcDetail->currentIndex() != b) {
+    // A new certificate: in the older forms when the certificates' page is
+    // not shown yet (it is shown now); else when pressed away from section B
+    // (section B shown first).
+    bool startCertificate = false;
+    if (m_form.newCertificateWhenPageHidden) {
+        startCertificate = !m_pgcDetail->isTabVisible(pageIndex(D112Page::AsiguratiSectiuneD));
+    } else if (m_pgcDetail->currentIndex() != pageIndex(D112Page::AsiguratiSectiuneB)) {
+        startCertificate = true;
         SetActivePage(D112Page::AsiguratiSectiuneB);
+    }
+    if (startCertificate)
         if (TFBOD1122501Velmora* bo = BOD112())
             if (auto* d = bo->Component<ds::DataSet>(QStringLiteral("AsigD")); d && d->isActive())
                 d->append();
-    }
     SetActivePage(D112Page::AsiguratiSectiuneD);
 }
 

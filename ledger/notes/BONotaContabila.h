@@ -242,16 +242,21 @@ public:
     // A model element, as the element picker offers it.
     struct ModelElement {
         int IdElemModelContare = 0;
+        int IdModelContare = 0;
         QString Model, Debit, Credit, Explicatie, CodTVA;
+        QString PartenerDebit, PartenerCredit; // the partners' names
     };
-    // The elements of the active models without fields of the note's type
-    // (of the note's own model when it has one).
+    // The elements of the active models without fields of the note's type,
+    // by model name.
     QList<ModelElement> ModelElements();
-    // After "Adauga" of a line: the element picker (OnChooseModelElement;
-    // unset: the dictionary's row picker), and the chosen element fills the
-    // new line (ApplyModelElementToLine). Nothing when there is no element.
+    // After "Adauga" of a line: the element picker (OnChooseModelElement,
+    // the screen's "Modele contare", given every element and the note's own
+    // model, to which it keeps the list when not null; it answers the
+    // position of the element chosen, -1 for none), and the chosen element
+    // fills the new line (ApplyModelElementToLine). Nothing when there is no
+    // element or no picker.
     void ChooseModelElement();
-    std::function<int(const QList<ModelElement>&)> OnChooseModelElement;
+    std::function<int(const QList<ModelElement>& Elements, const QVariant& IdModelContare)> OnChooseModelElement;
     // The element's accounts (looked up by symbol in the note's chart), VAT
     // option and explanation on the current line.
     void ApplyModelElementToLine(const ModelElement& Element);

@@ -32,6 +32,7 @@
 #include "ledger/models/BOModelContare.h"
 #include "ledger/models/FModelContare.h"
 #include "ledger/notes/BONotaContabila.h"
+#include "ledger/notes/FModeleAlegereElement.h"
 #include "ledger/notes/FNotaDialogs.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -265,6 +266,15 @@ void TFFNotaContabila::FormCreate()
     bo->OnShowAttributes = [this] { RunModal(*m_attributes); };
     m_vat = new TFFCalculTVA(bo, this);
     bo->OnShowVatEntry = [this] { RunModal(*m_vat); };
+    // The element of a posting model for the line just added.
+    m_elementPicker = CreateForm<TFFModeleAlegereElement>(this);
+    bo->OnChooseModelElement = [this](const QList<TFBONotaContabila::ModelElement>& elements,
+                                      const QVariant& model) {
+        m_elementPicker->SetElements(elements, model);
+        if (RunModal(*m_elementPicker) != QDialog::Accepted)
+            return -1;
+        return m_elementPicker->CurrentElement();
+    };
     // "Alege model" shows only while the note's type has models to offer.
     bo->OnModelsAvailable = [this](bool available) { m_acAlegeModel->setVisible(available); };
     m_acAlegeModel->setVisible(false);

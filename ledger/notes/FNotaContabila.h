@@ -18,6 +18,7 @@ class TFBONotaContabila;
 class TFFNotaCentruCost;
 class TFFNotaAtribut;
 class TFFCalculTVA;
+class TFFModeleAlegereElement;
 namespace wdg {
 class DBRadioGroup;
 class DBLookupCombo;
@@ -150,6 +151,7 @@ private:
     TFFNotaCentruCost* m_costCentres = nullptr;
     TFFNotaAtribut* m_attributes = nullptr;
     TFFCalculTVA* m_vat = nullptr;
+    TFFModeleAlegereElement* m_elementPicker = nullptr;
 };
 
 class TFFNotaContabilaModal : public TFFNotaContabila {

@@ -41,51 +41,40 @@ QList<NotePostingModels::ModelElement> NotePostingModels::ModelElements()
     ds::DataSet* m = Master();
     if (!m->isActive() || m->isEmpty() || F(m, "IdTipDocumentContabil")->isNull())
         return elements;
-    db::Params p = db::params({{QStringLiteral("t"), F(m, "IdTipDocumentContabil")->value()}});
-    QString own;
-    if (!F(m, "IdModelContare")->isNull()) {
-        own = QStringLiteral(" and M.IdModelContare = :m");
-        p.set(QStringLiteral("m"), F(m, "IdModelContare")->value());
-    }
     const db::ResultSet rs = RequireProgramConnection().select(
-        QStringLiteral("select E.IdElemModelContare, M.Denumire, E.DebitAccountSymbol, E.CreditAccountSymbol, "
-                       "E.Explicatie, E.CodTVA from _C_ElemModelContare E inner join _C_ModelContare M "
-                       "on M.IdModelContare = E.IdModelContare where M.IdTipDocumentContabil = :t "
-                       "and coalesce(M.HasFields, 0) = 0 and M.IsActiv = 1%1 order by M.Denumire, E.IdElemModelContare")
-            .arg(own),
-        p);
-    for (const auto& r : rs.rows)
-        elements << ModelElement{r[0].toInt(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
-                                 r[5].toString()};
+        QStringLiteral("select E.IdElemModelContare, M.IdModelContare, M.Denumire, E.DebitAccountSymbol, "
+                       "E.CreditAccountSymbol, E.Explicatie, E.CodTVA, FD.Nume, FC.Nume "
+                       "from _C_ElemModelContare E inner join _C_ModelContare M on M.IdModelContare = E.IdModelContare "
+                       "left join _Firma FD on FD.IdFirma = E.IdPartenerDebit "
+                       "left join _Firma FC on FC.IdFirma = E.IdPartenerCredit "
+                       "where M.IdTipDocumentContabil = :t and coalesce(M.HasFields, 0) = 0 and M.IsActiv = 1 "
+                       "order by M.Denumire, E.IdElemModelContare"),
+        db::params({{QStringLiteral("t"), F(m, "IdTipDocumentContabil")->value()}}));
+    for (const auto& r : rs.rows) {
+        ModelElement e;
+        e.IdElemModelContare = r[0].toInt();
+        e.IdModelContare = r[1].toInt();
+        e.Model = r[2].toString();
+        e.Debit = r[3].toString();
+        e.Credit = r[4].toString();
+        e.Explicatie = r[5].toString();
+        e.CodTVA = r[6].toString();
+        e.PartenerDebit = r[7].toString();
+        e.PartenerCredit = r[8].toString();
+        elements << e;
+    }
     return elements;
 }
 
 void NotePostingModels::ChooseModelElement()
 {
     ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty() || m_note.ReadOnlyNote)
+    if (!d->isActive() || d->isEmpty() || m_note.ReadOnlyNote || !m_note.OnChooseModelElement)
         return;
     const QList<ModelElement> elements = ModelElements();
     if (elements.isEmpty())
         return;
-    int chosen = -1;
-    if (m_note.OnChooseModelElement) {
-        chosen = m_note.OnChooseModelElement(elements);
-    } else {
-        ds::DataSet rows;
-        rows.addFieldDef(QStringLiteral("Model"), db::FieldType::String, 200);
-        rows.addFieldDef(QStringLiteral("Debit"), db::FieldType::String, 200);
-        rows.addFieldDef(QStringLiteral("Credit"), db::FieldType::String, 200);
-        rows.addFieldDef(QStringLiteral("Explicatie"), db::FieldType::String, 255);
-        rows.addFieldDef(QStringLiteral("Nr"), db::FieldType::Integer);
-        rows.createDataSet();
-        for (int i = 0; i < elements.size(); ++i)
-            rows.appendRecord({elements[i].Model, elements[i].Debit, elements[i].Credit, elements[i].Explicatie, i});
-        rows.first();
-        DictionaryHost* host = dictionaryHost();
-        if (host && host->pickRow(&rows, &m_note, Translate(QStringLiteral("Modele contare"))))
-            chosen = F(&rows, "Nr")->asInteger();
-    }
+    const int chosen = m_note.OnChooseModelElement(elements, F(Master(), "IdModelContare")->value());
     if (chosen >= 0 && chosen < elements.size())
         ApplyModelElementToLine(elements[chosen]);
 }

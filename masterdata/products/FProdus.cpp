@@ -67,7 +67,16 @@ TFFProdus::TFFProdus(QObject* owner) : TFFMasterDetail(owner)
                       "Valoare");
     ledger::AddLookup(form, dsMaster(), "cbImpachetare", "IdUV", QStringLiteral("Impachetare "), dsUV, "IdElemDic",
                       "Nume");
-    ledger::AddEdit(form, dsMaster(), "edStare", "IsActiv", QStringLiteral("Stare"));
+    // The state is picked from its three texts and stored as the field
+    // stores them (1, 0, -1): a typed word would silently become "Inactiv".
+    auto* stare = new wdg::DBComboBox(pnlDetaliuMaster());
+    stare->setObjectName(QStringLiteral("cbStare"));
+    stare->setDataSource(dsMaster());
+    stare->setDataField(QStringLiteral("IsActiv"));
+    const QStringList states{TFBOProdus::StatusText(1), TFBOProdus::StatusText(0), TFBOProdus::StatusText(-1)};
+    stare->setItems(states);
+    stare->setValues(states);
+    form->addRow(QStringLiteral("Stare"), stare);
     ledger::AddCheck(form, dsMaster(), "chkSistat", "IsSistatAchiz", QStringLiteral("Sistat la achizitie"));
     for (const auto& [name, field, text] :
          {std::tuple{"chkMaterialConsumabil", "IsMaterialConsumabil", "Material consumabil"},
@@ -172,6 +181,9 @@ TFFProdus::TFFProdus(QObject* owner) : TFFMasterDetail(owner)
     grdGestiune = Grid(m_tabs, "grdGestiune", dsGestiune);
     grdGestiune->columns().add(QStringLiteral("Gestiune"), QStringLiteral("Gestiune"), 180);
     grdGestiune->columns().add(QStringLiteral("SymbolCont"), QStringLiteral("Symbol cont contabil"), 120);
+    // A location row is given up with Ctrl+Del (after the grid's question),
+    // the repeated one refused at its post included.
+    grdGestiune->setCtrlDelDeletes(true);
     m_tabs->addTab(grdGestiune, QStringLiteral("Gestiune"));
     if (auto* box = qobject_cast<QBoxLayout*>(pnlDetailGrid()->layout()))
         box->addWidget(m_tabs);

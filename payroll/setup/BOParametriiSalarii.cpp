@@ -1,6 +1,7 @@
 #include "payroll/setup/BOParametriiSalarii.h"
 
 #include <QDate>
+#include <QScopedValueRollback>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
@@ -80,7 +81,13 @@ void TFBOParametriiSalarii::CorrectForFirm(int idFG)
     }
     m->close();
     m->open();
+    // The page goes on with the firm's copy and its values (the record page
+    // holds the master where it stands unless the move is the program's
+    // own): what is typed next changes the copy, never the law's row.
+    const QScopedValueRollback<bool> move(ScrollAllowed, true);
     m->locate(QStringLiteral("IdParametru"), own);
+    if (InDetail)
+        SyncMasterDetail();
 }
 
 void TFBOParametriiSalarii::BOManager_M_OnPutMasterId()

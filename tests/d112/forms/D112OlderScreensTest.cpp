@@ -16,6 +16,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/Containers.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRadioGroup.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -154,6 +155,64 @@ TEST_P(D112OlderScreensTest, EachFormsCommandOpensItsScreenOverItsMonths)
         ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Asigurati)));
         f->close();
     }
+}
+
+// The form of July 2019 starts a medical certificate only where the
+// certificates' page is not shown yet, from the button of section B and of
+// section C alike (the later forms: whenever pressed away from section B,
+// and never from section C).
+TEST_P(D112OlderScreensTest, TheFormOf2019StartsACertificateOnlyWhileItsPageIsHidden)
+{
+    startEditing();
+    declarationOf(2019, 8);
+    // Ionescu: section B without a certificate.
+    programConnection().execute(QStringLiteral("update sv_socAsigurat set eSecAB = 1, eSecD = 0 where numeAsig = "
+                                               "'Ionescu' and IdDeclaratie = (select max(IdDeclaratie) from sv_soc)"));
+    TFFD1122501Velmora* f = open(QStringLiteral("acD112Velmora"));
+    ASSERT_NE(f, nullptr);
+    ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    ds::DataSet* asig = f->BO->Component<ds::DataSet>(QStringLiteral("Asig"));
+    ds::DataSet* certificates = f->BO->Component<ds::DataSet>(QStringLiteral("AsigD"));
+    auto* list = f->Page(D112Page::Asigurati)->findChild<wdg::DBGrid*>(QStringLiteral("grdAsigurati"));
+    ASSERT_NE(list, nullptr);
+    struct Case {
+        const char* person;
+        D112Page page;      // the section page shown, with the button pressed
+        const char* button;
+        bool certificatesShown; // the person's pages show the certificates already
+    };
+    const Case cases[] = {
+        {"Georgescu", D112Page::AsiguratiSectiuneB, "btnConcediiMedicale", true}, // B with a certificate
+        {"Ionescu", D112Page::AsiguratiSectiuneB, "btnConcediiMedicale", false},
+        {"Dumitrescu", D112Page::AsiguratiSectiuneC, "btnConcediiMedicaleC", true}, // section C shows them always
+        {"St\u0103nescu", D112Page::AsiguratiSectiuneC, "btnConcediiMedicaleC", false}, // A and C
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.person);
+        ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Asigurati)));
+        ASSERT_TRUE(pv::test::ClickRow(list, "numeAsig", QString::fromUtf8(c.person)));
+        ASSERT_TRUE(pv::test::Click(f->Page(D112Page::Asigurati), "btnVeziSectiuni"));
+        ASSERT_EQ(f->pgcDetail()->currentIndex(), int(c.page));
+        EXPECT_EQ(f->pgcDetail()->isTabVisible(int(D112Page::AsiguratiSectiuneD)), c.certificatesShown);
+        const int before = certificates->recordCount();
+        ASSERT_TRUE(pv::test::Click(f->Page(c.page), c.button));
+        EXPECT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::AsiguratiSectiuneD));
+        EXPECT_TRUE(f->pgcDetail()->isTabVisible(int(D112Page::AsiguratiSectiuneD)));
+        if (c.certificatesShown) {
+            EXPECT_EQ(certificates->state(), ds::DataSetState::Browse);
+            EXPECT_EQ(certificates->recordCount(), before);
+        } else {
+            // A new certificate of the person, given up again.
+            ASSERT_EQ(certificates->state(), ds::DataSetState::Insert);
+            EXPECT_EQ(certificates->fieldByName(QStringLiteral("IdAsigurat"))->value(),
+                asig->fieldByName(QStringLiteral("IdAsigurat"))->value());
+            certificates->cancel();
+        }
+    }
+    ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Asigurati)));
+    f->close();
 }
 
 PV_INSTANTIATE_DB_TEST(D112OlderScreensTest);

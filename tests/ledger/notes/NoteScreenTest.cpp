@@ -25,6 +25,7 @@
 #include "ledger/database/NoteWriter.h"
 #include "ledger/models/FModelContare.h"
 #include "ledger/notes/BONotaContabila.h"
+#include "ledger/notes/FModeleAlegereElement.h"
 #include "ledger/notes/FNotaContabila.h"
 #include "ledger/notes/FNotaDialogs.h"
 #include "platform/dataset/DataSet.h"
@@ -36,6 +37,7 @@
 #include "shell/ExceptionHook.h"
 #include "shell/FBCommon.h"
 #include "tests/ledger/notes/NoteScreenFixture.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -683,19 +685,12 @@ TEST_P(NoteScreenTest, TwoSessionsNeverOverwriteEachOthersNote)
     EXPECT_EQ(comment(), QStringLiteral("Chirie decembrie"));
 }
 
-// From the note's page: "Adauga" of a line offers the elements of the
-// type's posting models and fills the line from the one chosen; "Salveaza
-// model" opens "Modele contare" on a new model made of the note's lines;
-// an attribute value is one its attribute allows.
+// From the note's page: an attribute value is one its attribute allows;
+// "Salveaza model" opens "Modele contare" on a new model made of the note's
+// lines.
 TEST_P(NoteScreenTest, ModelsAndAttributeValuesAreReachedFromTheNotesPage)
 {
     auto& con = programConnection();
-    con.execute(QStringLiteral("insert into _C_ModelContare (IdModelContare, Denumire, IsActiv, IdTipDocumentContabil, "
-                               "HasFields) values (9301, 'Achizitii test', 1, 901, 0), "
-                               "(9302, 'Alt tip', 1, 1, 0)"));
-    con.execute(QStringLiteral("insert into _C_ElemModelContare (IdElemModelContare, IdModelContare, "
-                               "DebitAccountSymbol, CreditAccountSymbol, Explicatie) values "
-                               "(93011, 9301, '371', '401', 'Marfa test'), (93021, 9302, '607', '5121', 'Alt element')"));
     const int bank = account("5121");
     con.execute(QStringLiteral("insert into _C_AccountAttribute (IdAttribute, Name, IsActiv) values (801, 'Banca', 1)"));
     con.execute(QStringLiteral("insert into _C_AccountXAttribute (IdAccount, IdAttribute, IsActiv) values (:A, 801, 1)"),
@@ -712,24 +707,6 @@ TEST_P(NoteScreenTest, ModelsAndAttributeValuesAreReachedFromTheNotesPage)
     const ErrorsSaid errors(said);
     TFFNotaContabila* f = enterNote(id);
     ASSERT_NE(f, nullptr);
-    TFBONotaContabila* bo = f->Nota();
-
-    // The element picker offers the elements of the note's type only.
-    QStringList offered;
-    bo->OnChooseModelElement = [&](const QList<TFBONotaContabila::ModelElement>& elements) {
-        for (const auto& e : elements)
-            offered << e.Explicatie;
-        return 0;
-    };
-    f->ActionList1Update();
-    ASSERT_TRUE(f->acAddDetail()->isEnabled());
-    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
-    EXPECT_EQ(offered, QStringList{QStringLiteral("Marfa test")});
-    ds::DataSet* d = bo->Detail();
-    EXPECT_TRUE(d->fieldByName(QStringLiteral("ContD"))->asString().startsWith(QStringLiteral("371 - ")));
-    EXPECT_TRUE(d->fieldByName(QStringLiteral("ContC"))->asString().startsWith(QStringLiteral("401 - ")));
-    EXPECT_EQ(d->fieldByName(QStringLiteral("Explicatie"))->asString(), QStringLiteral("Marfa test"));
-    d->cancel();
 
     // The attributes of the bank account's line: only the allowed values.
     ASSERT_TRUE(pv::test::ClickCell(f->DBGrid2(), 0, f->DBGrid2()->columns().indexOf(QStringLiteral("ContC"))));
@@ -778,6 +755,127 @@ TEST_P(NoteScreenTest, ModelsAndAttributeValuesAreReachedFromTheNotesPage)
     // Without its document type the model screen keeps it to be completed.
     EXPECT_FALSE(said.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_ModelContare where Denumire = 'Automat'")).toInt(), 0);
+}
+
+// "Adauga" of a line opens "Modele contare" on the elements of the note's
+// type: searched by the beginning of their explanation, with their
+// partners, kept to the note's own model when it has one; the element
+// double-clicked fills the line, Esc leaves it as it was.
+TEST_P(NoteScreenTest, ANewLinesModelElementIsPickedInItsOwnWindow)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (9111, 'Furnizor Beta', 1), "
+                               "(9112, 'Transport Gama', 1)"));
+    con.execute(QStringLiteral("insert into _C_ModelContare (IdModelContare, Denumire, IsActiv, IdTipDocumentContabil, "
+                               "HasFields) values (9301, 'Achizitii test', 1, 901, 0), (9302, 'Alt tip', 1, 1, 0), "
+                               "(9303, 'Cheltuieli test', 1, 901, 0)"));
+    con.execute(QStringLiteral("insert into _C_ElemModelContare (IdElemModelContare, IdModelContare, "
+                               "DebitAccountSymbol, CreditAccountSymbol, Explicatie, IdPartenerDebit, IdPartenerCredit) "
+                               "values (93011, 9301, '371', '401', 'Marfa test', null, 9111), "
+                               "(93012, 9301, '4426', '401', 'TVA marfa', null, 9111), "
+                               "(93031, 9303, '624', '401', 'Marfa transportata', 9112, null), "
+                               "(93021, 9302, '607', '5121', 'Marfa altui tip', null, null)"));
+    const int id = note(1, 0);
+    const int modelled = note(1, 0);
+    con.execute(QStringLiteral("update _C_AccountingNote_Ex set IdModelContare = 9303 where IdAccountingNote = %1")
+                    .arg(modelled));
+    login();
+    pv::test::Said said(MessageButton::No);
+
+    // What the window shows: its rows' explanations and a row's partners.
+    const auto shown = [](TFFModeleAlegereElement* p) {
+        QStringList out;
+        ds::DataSet* rows = p->dsElemente->dataSet();
+        for (int r = 0; r < rows->recordCount(); ++r)
+            out << rows->value(r, rows->fieldByName(QStringLiteral("Explicatie"))).toString();
+        return out;
+    };
+    const auto cell = [](TFFModeleAlegereElement* p, int row, const char* field) {
+        const int column = p->grdElemente->columns().indexOf(QString::fromLatin1(field));
+        return p->grdElemente->model()->index(row, column).data().toString();
+    };
+    std::function<int(TFFModeleAlegereElement*)> answer;
+    int opened = 0;
+    ScopedModalHook picker([&](QDialog& d) {
+        auto* p = qobject_cast<TFFModeleAlegereElement*>(&d);
+        if (!p)
+            return int(QDialog::Rejected);
+        ++opened;
+        return answer(p);
+    });
+
+    TFFNotaContabila* f = enterNote(id);
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* lines = f->Nota()->Detail();
+    answer = [&](TFFModeleAlegereElement* p) {
+        EXPECT_EQ(p->windowTitle(), QStringLiteral("Modele contare"));
+        QStringList titles;
+        for (int i = 0; i < p->grdElemente->columns().count(); ++i)
+            titles << p->grdElemente->columns().at(i)->title();
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("Model"), QStringLiteral("Debit"), QStringLiteral("Credit"),
+                                       QStringLiteral("Explicatie"), QStringLiteral("Partener|Debit"),
+                                       QStringLiteral("Partener|Credit")}));
+        // Every model of the note's type, by model.
+        EXPECT_EQ(shown(p), (QStringList{QStringLiteral("Marfa test"), QStringLiteral("TVA marfa"),
+                                         QStringLiteral("Marfa transportata")}));
+        EXPECT_EQ(cell(p, 2, "PartenerDebit"), QStringLiteral("Transport Gama"));
+        const QList<std::pair<QString, QStringList>> searches = {
+            {QStringLiteral("marfa"), {QStringLiteral("Marfa test"), QStringLiteral("Marfa transportata")}},
+            {QStringLiteral("%port"), {QStringLiteral("Marfa transportata")}},
+            {QStringLiteral("o'"), {}}, // a quote is searched as a quote
+            {QStringLiteral("%"), {QStringLiteral("Marfa test"), QStringLiteral("TVA marfa"),
+                                   QStringLiteral("Marfa transportata")}},
+            {QStringLiteral("Marfa te"), {QStringLiteral("Marfa test")}},
+        };
+        for (const auto& [text, expected] : searches) {
+            pv::test::TypeInto(p->edCauta, text);
+            EXPECT_EQ(shown(p), expected) << text.toStdString();
+        }
+        EXPECT_EQ(cell(p, 0, "PartenerCredit"), QStringLiteral("Furnizor Beta"));
+        EXPECT_TRUE(pv::test::DoubleClickRow(p->grdElemente, "Explicatie", QStringLiteral("Marfa test")));
+        return p->result();
+    };
+    f->ActionList1Update();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
+    ASSERT_EQ(opened, 1);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    EXPECT_TRUE(lines->fieldByName(QStringLiteral("ContD"))->asString().startsWith(QStringLiteral("371 - ")));
+    EXPECT_TRUE(lines->fieldByName(QStringLiteral("ContC"))->asString().startsWith(QStringLiteral("401 - ")));
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("Explicatie"))->asString(), QStringLiteral("Marfa test"));
+    lines->cancel();
+
+    // Esc: the new line stays empty.
+    answer = [&](TFFModeleAlegereElement* p) {
+        EXPECT_TRUE(p->edCauta->text().isEmpty()) << "the last search is not kept";
+        QTest::keyClick(p->edCauta, Qt::Key_Escape);
+        return p->result();
+    };
+    f->ActionList1Update();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
+    ASSERT_EQ(opened, 2);
+    EXPECT_TRUE(lines->fieldByName(QStringLiteral("ContD"))->asString().isEmpty());
+    EXPECT_TRUE(lines->fieldByName(QStringLiteral("Explicatie"))->asString().isEmpty());
+    lines->cancel();
+
+    // A note made from a model is offered that model's elements only.
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail")); // back to the list
+    TFFNotaContabila* g = enterNote(modelled);
+    ASSERT_NE(g, nullptr);
+    answer = [&](TFFModeleAlegereElement* p) {
+        EXPECT_EQ(shown(p), QStringList{QStringLiteral("Marfa transportata")});
+        pv::test::TypeInto(p->edCauta, QStringLiteral("marfa"));
+        EXPECT_EQ(shown(p), QStringList{QStringLiteral("Marfa transportata")});
+        QTest::keyClick(p->edCauta, Qt::Key_Return);
+        return p->result();
+    };
+    g->ActionList1Update();
+    ASSERT_TRUE(pv::test::ClickAction(g, "acAddDetail"));
+    ASSERT_EQ(opened, 3);
+    lines = g->Nota()->Detail();
+    EXPECT_TRUE(lines->fieldByName(QStringLiteral("ContD"))->asString().startsWith(QStringLiteral("624 - ")));
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("Explicatie"))->asString(), QStringLiteral("Marfa transportata"));
+    lines->cancel();
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
 }
 
 // A note typed by hand: "Adauga", its type, its accounting date and the

@@ -52,6 +52,19 @@ protected:
         }
         return QString();
     }
+    // The products' screen of the head office (where the card is edited),
+    // shown.
+    TFFProdus* headOfficeScreen()
+    {
+        setHeadOffice(pv::test::HeadOffice::Yes);
+        startProgram();
+        auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
     static ds::Field* F(ds::DataSet* d, const char* n) { return d->fieldByName(QString::fromLatin1(n)); }
     int count(const QString& sql) { return scalar(sql).toInt(); }
 };
@@ -126,12 +139,8 @@ TEST_P(ProductsTest, TheListFiltersByNameAndByCell)
 TEST_P(ProductsTest, TheCardShowsWhatTheInstallationUses)
 {
     programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('PRODUS_PRETVANZARE', '1')"));
-    setHeadOffice(pv::test::HeadOffice::Yes);
-    startProgram();
-    auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+    TFFProdus* f = headOfficeScreen();
     ASSERT_NE(f, nullptr);
-    mainForm().show();
-    f->show();
     EXPECT_FALSE(f->pnlPretVanzare->isHidden());
     EXPECT_TRUE(f->pnlCentruCost->isHidden()); // no CENTRU_PRODUS
     EXPECT_TRUE(f->pnlRafturi->isHidden());    // the head office keeps no shelves
@@ -155,12 +164,8 @@ TEST_P(ProductsTest, ServiceAndFixedAssetTogetherAskBeforeSaving)
 {
     const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
     programConnection().execute(QStringLiteral("update _Produs set IsServici = 1, IsMijlocFix = 1 where IdProdus = %1").arg(id));
-    setHeadOffice(pv::test::HeadOffice::Yes);
-    startProgram();
-    auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+    TFFProdus* f = headOfficeScreen();
     ASSERT_NE(f, nullptr);
-    mainForm().show();
-    f->show();
     ds::DataSet* m = f->Produs()->Master();
     ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdProdus", id));
     ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
@@ -305,12 +310,8 @@ TEST_P(ProductsTest, SettingsGridsStoreOnlyTheRowsWithAValue)
 // of products, in place, and before their product row was written.
 TEST_P(ProductsTest, TheListShowsTheAccountsAsStoredAfterEveryKindOfChange)
 {
-    setHeadOffice(pv::test::HeadOffice::Yes);
-    startProgram();
-    auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+    TFFProdus* f = headOfficeScreen();
     ASSERT_NE(f, nullptr);
-    mainForm().show();
-    f->show();
     TFBOProdus* bo = f->Produs();
     db::Connection& con = programConnection();
     const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
@@ -382,35 +383,64 @@ TEST_P(ProductsTest, TheListShowsTheAccountsAsStoredAfterEveryKindOfChange)
     EXPECT_EQ(stored.value(90003).value(-50007), QStringLiteral("4111"));
 }
 
-TEST_P(ProductsTest, AStockLocationIsHeldOnce)
+// On the card: a repeated stock location is refused when its row is left
+// and given up with Ctrl+Del; "Stare" is picked from its three texts and
+// stored as the list has always read it.
+TEST_P(ProductsTest, TheCardKeepsOneRowAStockLocationAndPicksTheState)
 {
-    TFBOProdus* bo = products();
-    ASSERT_NE(bo, nullptr);
     const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
-    bo->OpenDocument(0, id);
-    ds::DataSet* g = bo->ProdusGestiune();
-    ASSERT_EQ(g->recordCount(), 1); // the demo's "Depozit marfa Arad"
-    g->append();
-    EXPECT_EQ(F(g, "IdProdus")->asInteger(), id);
-    F(g, "IdGestiune")->setValue(3);
-    EXPECT_EQ(F(g, "SymbolCont")->asString(), QStringLiteral("371")); // the location's own account
-    g->post();
-    g->append();
-    F(g, "IdGestiune")->setValue(2);
-    try {
-        g->post();
-        ADD_FAILURE() << "a second row of a stock location was accepted";
-    } catch (const std::exception& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Produsul are definita deja gestiunea !"));
+    TFFProdus* f = headOfficeScreen();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdProdus", id));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+    auto* tabs = f->findChild<QTabWidget*>(QStringLiteral("tabSetari"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(pv::test::ClickTab(tabs, tabs->indexOf(f->grdGestiune)));
+    wdg::DBGrid* g = f->grdGestiune;
+    ds::DataSet* rows = f->Produs()->ProdusGestiune();
+    ASSERT_EQ(rows->recordCount(), 1); // the demo's "Depozit marfa Arad"
+    const QString own = scalar(QStringLiteral("select Nume from _Gestiune where IdGestiune = 3")).toString();
+    ASSERT_FALSE(own.isEmpty());
+
+    pv::test::Said said;
+    // A second location, with its own account.
+    ASSERT_TRUE(pv::test::ClickCell(g, 0, 0));
+    QTest::keyClick(g, Qt::Key_Down);
+    ASSERT_TRUE(pv::test::PickInCell(g, 1, "Gestiune", own));
+    EXPECT_EQ(F(rows, "SymbolCont")->asString(), QStringLiteral("371"));
+    pv::test::LeaveRow(g);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    // The same location again: refused, the row stays being edited ...
+    QTest::keyClick(g, Qt::Key_Down);
+    ASSERT_TRUE(pv::test::PickInCell(g, 2, "Gestiune", own));
+    pv::test::LeaveRow(g);
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Produsul are definita deja gestiunea !")});
+    EXPECT_EQ(rows->state(), ds::DataSetState::Edit);
+    ASSERT_EQ(rows->recordCount(), 3);
+    // ... and given up with Ctrl+Del, after the question.
+    said.lines.clear();
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(said.lines.size(), 1) << said.text();
+    EXPECT_EQ(rows->recordCount(), 2);
+
+    // "Stare": each text picked is stored as the field has always held it.
+    const QList<std::pair<QString, int>> states = {
+        {QStringLiteral("Inactiv"), 0}, {QStringLiteral("Activ"), 1}, {QStringLiteral("Invizibil"), -1}};
+    auto* stare = pv::test::Control<QComboBox>(f, "cbStare");
+    ASSERT_NE(stare, nullptr);
+    EXPECT_FALSE(stare->isEditable()); // nothing typed beside the three
+    EXPECT_EQ(stare->currentText(), QStringLiteral("Activ"));
+    for (const auto& [text, value] : states) {
+        said.lines.clear();
+        ASSERT_TRUE(pv::test::Pick(f, "cbStare", text));
+        ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        EXPECT_EQ(count(QStringLiteral("select IsActiv from _Produs where IdProdus = %1").arg(id)), value) << text.toStdString();
+        EXPECT_EQ(stare->currentText(), text);
     }
-    EXPECT_EQ(g->state(), ds::DataSetState::Edit);
-    // The user gives up the repeated row (in code: the card's location grid
-    // deletes no row with Ctrl+Del, and a refused save leaves its cursor on
-    // the first row).
-    g->cancel();
-    g->deleteRecord();
-    EXPECT_EQ(saveMessage(bo), QString());
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdusXGestiune where IdProdus = %1").arg(id)), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdusXGestiune where IdProdus = %1 and IdGestiune = 3").arg(id)), 1);
 }
 
 TEST_P(ProductsTest, AnInvisibleProductOpensByItsIdOnly)

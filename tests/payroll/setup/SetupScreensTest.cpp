@@ -27,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -173,47 +174,64 @@ TEST_P(SetupScreensTest, SalaryParametersKeepSystemRowsAndRefuseOverlappingPerio
     EXPECT_EQ(save(f), QStringLiteral("Introduceti o valoare!"));
 }
 
+// On a system parameter's page, "Corecteaza pentru firma" makes the firm's
+// own copy of the values and stays on it: what the user then types changes
+// the firm's copy, never the law's row; a second correction finds the copy.
 TEST_P(SetupScreensTest, AFirmCorrectsASystemValueForItself)
 {
-    // Still worked through the object: on the parameter's page the correction
-    // leaves the system row current (the firm's copy is written, the cursor
-    // is not moved to it); to be mended with the screen.
     programConnection().execute(QStringLiteral("insert into _HR_Firme (idFG, IdFirma, Denumire) select 71, min(IdFirma), 'Corectata' from _Firma"));
+    const QVariant system =
+        scalar(QStringLiteral("select IdParametru from _HR_Parametru where Cod = 'CAM' and IsSystem = 1"));
+    ASSERT_FALSE(system.isNull());
     auto* f = open<TFFParametriiSalarii>("acParametriiSal");
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOParametriiSalarii*>(f->BO);
     ds::DataSet* m = bo->Master();
-    ASSERT_TRUE(m->locate(QStringLiteral("Cod"), QStringLiteral("CAM")));
-    auto* firm = f->findChild<QComboBox*>(QStringLiteral("cbFirmaCorectie"));
-    auto* correct = f->findChild<QPushButton*>(QStringLiteral("btnCorecteazaFirma"));
-    ASSERT_TRUE(firm && correct);
-    firm->setCurrentIndex(firm->findText(QStringLiteral("Corectata")));
-    correct->click();
-    // The firm's own copy, with the system's values, is the current row and
-    // may be changed.
-    EXPECT_EQ(m->fieldByName(QStringLiteral("FirmaG"))->asString(), QStringLiteral("Corectata"));
-    EXPECT_EQ(m->fieldByName(QStringLiteral("IsSystem"))->asInteger(), 0);
-    bo->GoToDetail();
-    f->UpdateValueGrid();
-    EXPECT_FALSE(f->DBGrid2()->readOnly());
-    ds::DataSet* d = bo->Detail();
-    ASSERT_TRUE(d->locate(QStringLiteral("DeLa"), day(2018, 1, 1)));
-    EXPECT_EQ(d->fieldByName(QStringLiteral("Valoare"))->asMoney(), *Money::parse(QStringLiteral("2.25")));
-    d->edit();
-    d->fieldByName(QStringLiteral("Valoare"))->setValue(3);
-    d->post();
-    bo->Save();
+    wdg::DBGrid* values = f->DBGrid2();
+    const auto correct = [&] {
+        ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdParametru", system));
+        ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
+        ASSERT_TRUE(Pick(f, "cbFirmaCorectie", QStringLiteral("Corectata")));
+        Said said;
+        ASSERT_TRUE(Click(f, "btnCorecteazaFirma"));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    };
+    correct();
+    // The page shows the firm's copy, which may be changed.
+    const QVariant copy = scalar(QStringLiteral("select IdParametru from _HR_Parametru where Cod = 'CAM' and IdFG = 71"));
+    ASSERT_FALSE(copy.isNull());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdParametru"))->asInteger(), copy.toInt());
+    EXPECT_EQ(Control<QLineEdit>(f, "edtAplicat")->text(), QStringLiteral("Corectata"));
+    EXPECT_TRUE(f->InDetailView);
+    EXPECT_FALSE(values->readOnly());
+    const int row = ShownRowOf(values, "DeLa", day(2018, 1, 1));
+    ASSERT_GE(row, 0);
+    // The copy holds the law's values.
+    EXPECT_GT(scalar(QStringLiteral("select count(*) from _HR_ParametruValoare where IdParametru = %1 and Valoare = 2.25")
+                         .arg(system.toInt()))
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_ParametruValoare where IdParametru = %1 and Valoare = 2.25")
+                         .arg(copy.toInt()))
+                  .toInt(),
+              scalar(QStringLiteral("select count(*) from _HR_ParametruValoare where IdParametru = %1 and Valoare = 2.25")
+                         .arg(system.toInt()))
+                  .toInt());
+    ASSERT_TRUE(TypeInCell(values, row, "Valoare", QStringLiteral("3")));
+    EXPECT_EQ(save(f), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_ParametruValoare where IdParametru = %1 and Valoare = 3")
+                         .arg(copy.toInt()))
+                  .toInt(),
+              1);
     // The settlement reads the firm's value; any other firm the law's.
     namespace dp = pv::database::payroll;
     EXPECT_EQ(dp::LoadSalaryParams(programConnection(), QDate(2025, 3, 1), 71).cam, Money::fromInt(3));
     EXPECT_EQ(dp::LoadSalaryParams(programConnection(), QDate(2025, 3, 1), 72).cam, *Money::parse(QStringLiteral("2.25")));
+
     // Correcting again finds the firm's copy instead of making another.
-    bo->GoToMaster();
-    ASSERT_TRUE(m->locate(QStringLiteral("Cod"), QStringLiteral("CAM")));
-    while (m->fieldByName(QStringLiteral("IsSystem"))->asInteger() != 1)
-        m->next();
-    correct->click();
-    EXPECT_EQ(m->fieldByName(QStringLiteral("FirmaG"))->asString(), QStringLiteral("Corectata"));
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail")); // back to the list
+    correct();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdParametru"))->asInteger(), copy.toInt());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _HR_Parametru where Cod = 'CAM' and IdFG = 71")).toInt(), 1);
 }
 
