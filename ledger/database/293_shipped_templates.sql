@@ -17,6 +17,8 @@
 -- analytic; the clients 4111, else 411), else the standard chart's
 -- symbol (a new company, whose chart is typed later).
 
+-- The rows' keys keep 1000 clear above their counters: the first keys the
+-- screens (and a company's own set-up) give stay free.
 insert into _Counter (Nume, Valoare) select 'MachetaContare', 0
 where not exists (select 1 from _Counter where lower(Nume) = 'machetacontare');
 insert into _Counter (Nume, Valoare) select 'ElemMachetaContare', 0
@@ -34,7 +36,7 @@ where lower(Nume) = 'tipdocumentcontabil'
 -- each kind have them: "Facturi" (invoices, money documents), "Gestiune"
 -- (stock), "Mijloace fixe".
 insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv)
-select C.Valoare + T.Nr, 'D', T.Denumire, 1 from _Counter C
+select C.Valoare + 1000 + T.Nr, 'D', T.Denumire, 1 from _Counter C
 cross join (select 1 as Nr, 'Facturi' as Denumire union all select 2, 'Gestiune' union all select 3, 'Mijloace fixe') T
 where lower(C.Nume) = 'tipdocumentcontabil'
   and not exists (select 1 from _C_TipDocumentContabil X where X.Denumire = T.Denumire);
@@ -44,7 +46,7 @@ where lower(Nume) = 'tipdocumentcontabil'
 
 -- The heads (Nr: the template's place after the counter) and their links.
 insert into _C_MachetaContare (IdMachetaContare, Denumire, Tip, ObiectMacheta, DocumentNumber, Comment, IdPartener, Grupare)
-select C.Valoare + T.Nr, T.Denumire, T.Tip, T.Obiect, 'NumarDocument', '''' || T.Denumire || '''', T.Partener, 1
+select C.Valoare + 1000 + T.Nr, T.Denumire, T.Tip, T.Obiect, 'NumarDocument', '''' || T.Denumire || '''', T.Partener, 1
 from _Counter C
 cross join (select 1 as Nr, -120149 as IdTipTran, 'Retur factura servicii client' as Denumire, 'D' as Tip,
                    '_vw_C_Contare_D_Document' as Obiect, 'IdPartener' as Partener
@@ -62,7 +64,7 @@ select T.IdTipTran, M.IdMachetaContare
 from _Counter C
 cross join (select 1 as Nr, -120149 as IdTipTran union all select 2, -110113 union all select 3, -110003
             union all select 4, -120040 union all select 5, -4000 union all select 6, 379) T
-inner join _C_MachetaContare M on M.IdMachetaContare = C.Valoare + T.Nr
+inner join _C_MachetaContare M on M.IdMachetaContare = C.Valoare + 1000 + T.Nr
 where lower(C.Nume) = 'machetacontare'
   and not exists (select 1 from _C_MachetaContareXTipTran X where X.IdTipTran = T.IdTipTran);
 
@@ -70,29 +72,33 @@ where lower(C.Nume) = 'machetacontare'
 -- place after the counter).
 insert into _C_ElemMachetaContare (IdElemMachetaContare, IdMachetaContare, IdTipDocumentContabil, NrLinie, Conditie,
                                    DebitAccount, CreditAccount, Value, Explicatie, IdDebitPartener, IdCreditPartener)
-select E.Valoare + L.Nr, M.IdMachetaContare,
+select E.Valoare + 1000 + L.Nr, M.IdMachetaContare,
        (select min(T.IdTipDocumentContabil) from _C_TipDocumentContabil T where T.Denumire = L.NoteType),
        L.NrLinie, L.Conditie, L.Debit, L.Credit, L.Valoare, L.Explicatie, L.Partener, L.Partener
 from _Counter E
 cross join _Counter C
 cross join (
-    select 1 as Tpl, 1 as Nr, 1 as NrLinie, 'Facturi' as NoteType, cast(null as varchar(1000)) as Conditie,
-           '''' || coalesce((select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
-                             and (A.Symbol = '704' or A.Symbol like '704.%')), '704') || '''' as Debit,
+    -- The client service invoice's return and its cancellation: the
+    -- invoice's note reversed, the client on both sides.
+    select K.Tpl as Tpl, K.First + M.NrLinie as Nr, M.NrLinie as NrLinie, 'Facturi' as NoteType, M.Conditie as Conditie,
+           M.Debit as Debit,
            '''' || coalesce((select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
                              and (A.Symbol = '4111' or A.Symbol like '4111.%')),
                             (select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
                              and (A.Symbol = '411' or A.Symbol like '411.%')), '4111') || '''' as Credit,
-           'Valoare' as Valoare, '''Retur servicii '' + NumarDocument' as Explicatie, 'IdPartener' as Partener
-    union all
-    select 1, 2, 2, 'Facturi', 'coalesce(ValTVA, 0) <> 0',
-           '''' || coalesce((select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
-                             and (A.Symbol = '4427' or A.Symbol like '4427.%')), '4427') || '''',
-           '''' || coalesce((select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
-                             and (A.Symbol = '4111' or A.Symbol like '4111.%')),
-                            (select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
-                             and (A.Symbol = '411' or A.Symbol like '411.%')), '4111') || '''',
-           'ValTVA', '''Stornare TVA colectata''', 'IdPartener'
+           M.Valoare as Valoare, case when M.NrLinie = 1 then K.Text else '''Stornare TVA colectata''' end as Explicatie,
+           'IdPartener' as Partener
+    from (select 1 as Tpl, 0 as First, '''Retur servicii '' + NumarDocument' as Text
+          union all select 6, 11, '''Anulare '' + NumarDocumentAnulat') K
+    cross join (select 1 as NrLinie, cast(null as varchar(1000)) as Conditie,
+                       '''' || coalesce((select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
+                                         and (A.Symbol = '704' or A.Symbol like '704.%')), '704') || '''' as Debit,
+                       'Valoare' as Valoare
+                union all
+                select 2, 'coalesce(ValTVA, 0) <> 0',
+                       '''' || coalesce((select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
+                                         and (A.Symbol = '4427' or A.Symbol like '4427.%')), '4427') || '''',
+                       'ValTVA') M
     union all
     select 2, 3, 1, 'Facturi', 'ContCasa is not null', 'ContCasa',
            '''' || coalesce((select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
@@ -104,47 +110,24 @@ cross join (
                              and (A.Symbol = '542' or A.Symbol like '542.%')), '542') || '''',
            'ValoareLei', '''Restituire rest avans''', null
     union all
-    select 3, 5, 1, 'Mijloace fixe', 'AmortizareCumulata <> 0 and ContAmort <> ContMF', 'ContAmort', 'ContMF', 'AmortizareCumulata',
-           '''Amortizare '' + Denumire', null
-    union all
-    select 3, 6, 2, 'Mijloace fixe', 'CurrentValue <> 0', 'ContMFNou', 'ContMF', 'CurrentValue', '''Trecere in obiect de inventar '' + Denumire', null
-    union all
-    select 3, 7, 3, 'Mijloace fixe', 'AmortizareCumulata <> 0 and ContAmortNou <> ContMFNou', 'ContMFNou', 'ContAmortNou', 'AmortizareCumulata',
-           '''Amortizare '' + Denumire', null
-    union all
-    select 4, 8, 1, 'Mijloace fixe', 'AmortizareCumulata <> 0 and ContAmort <> ContMF', 'ContAmort', 'ContMF', 'AmortizareCumulata',
-           '''Amortizare '' + Denumire', null
-    union all
-    select 4, 9, 2, 'Mijloace fixe', 'CurrentValue <> 0', 'ContMFNou', 'ContMF', 'CurrentValue', '''Trecere in mijloc fix '' + Denumire', null
-    union all
-    select 4, 10, 3, 'Mijloace fixe', 'AmortizareCumulata <> 0 and ContAmortNou <> ContMFNou', 'ContMFNou', 'ContAmortNou', 'AmortizareCumulata',
-           '''Amortizare '' + Denumire', null
+    -- Both directions of the fixed-asset transfers: the depreciation line
+    -- of the side that is a fixed asset is the one that gives a value.
+    select K.Tpl, K.Tpl * 3 - 5 + M.NrLinie, M.NrLinie, 'Mijloace fixe', M.Conditie, M.Debit, M.Credit, M.Valoare,
+           '''' || M.Text || ''' + Denumire', null
+    from (select 3 as Tpl union all select 4) K
+    cross join (select 1 as NrLinie, 'AmortizareCumulata <> 0 and ContAmort <> ContMF' as Conditie, 'ContAmort' as Debit,
+                       'ContMF' as Credit, 'AmortizareCumulata' as Valoare, 'Amortizare ' as Text
+                union all select 2, 'CurrentValue <> 0', 'ContMFNou', 'ContMF', 'CurrentValue', 'Valoare ramasa '
+                union all select 3, 'AmortizareCumulata <> 0 and ContAmortNou <> ContMFNou', 'ContMFNou', 'ContAmortNou',
+                                 'AmortizareCumulata', 'Amortizare ') M
     union all
     select 5, 11, 1, 'Gestiune', null,
            'coalesce(ContStocNou, ''' || coalesce((select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
                                                    and (A.Symbol = '371' or A.Symbol like '371.%')), '371') || ''')',
            'coalesce(ContStoc, ''' || coalesce((select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
                                                 and (A.Symbol = '371' or A.Symbol like '371.%')), '371') || ''')',
-           'ValCost', '''Corectie produs '' + NumarDocument', null
-    union all
-    select 6, 12, 1, 'Facturi', null,
-           '''' || coalesce((select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
-                             and (A.Symbol = '704' or A.Symbol like '704.%')), '704') || '''',
-           '''' || coalesce((select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
-                             and (A.Symbol = '4111' or A.Symbol like '4111.%')),
-                            (select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
-                             and (A.Symbol = '411' or A.Symbol like '411.%')), '4111') || '''',
-           'Valoare', '''Anulare '' + NumarDocumentAnulat', 'IdPartener'
-    union all
-    select 6, 13, 2, 'Facturi', 'coalesce(ValTVA, 0) <> 0',
-           '''' || coalesce((select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
-                             and (A.Symbol = '4427' or A.Symbol like '4427.%')), '4427') || '''',
-           '''' || coalesce((select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
-                             and (A.Symbol = '4111' or A.Symbol like '4111.%')),
-                            (select min(A.Symbol) from _C_Account A where coalesce(A.HasAnalitics, 0) = 0
-                             and (A.Symbol = '411' or A.Symbol like '411.%')), '4111') || '''',
-           'ValTVA', '''Stornare TVA colectata''', 'IdPartener') L
-inner join _C_MachetaContare M on M.IdMachetaContare = C.Valoare + L.Tpl
+           'ValCost', '''Corectie produs '' + NumarDocument', null) L
+inner join _C_MachetaContare M on M.IdMachetaContare = C.Valoare + 1000 + L.Tpl
 inner join _C_MachetaContareXTipTran X on X.IdMachetaContare = M.IdMachetaContare
 where lower(E.Nume) = 'elemmachetacontare' and lower(C.Nume) = 'machetacontare'
   and not exists (select 1 from _C_ElemMachetaContare Y where Y.IdMachetaContare = M.IdMachetaContare);

@@ -73,6 +73,9 @@ protected:
             if (!entry || !entry->metaObject || families.contains(name.toLower())
                 || !entry->metaObject->inherits(&TFBODocLife::staticMetaObject))
                 continue;
+            // A kind another test stands in with has no resource of its own.
+            if (entry->isKind() && pv::ResourcePathOf(name).isEmpty())
+                continue;
             // Made as a screen makes it: a family's kind takes its
             // transaction type from its row when it is created.
             std::unique_ptr<QObject> obj;

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "cashbank/cash/FCasa.h"
+#include "tests/support/DocumentNotes.h"
 #include "cashbank/ops/BODocFinanciarAvansDecontare.h"
 #include "cashbank/ops/BODocFinanciarPropriu.h"
 #include "cashbank/ops/FDocFinanciarAvansDecontare.h"
@@ -510,13 +511,9 @@ TEST_P(OpsScreenTest, AnAdvanceIsPaidFromADeskOrAnAccountAndARestCollectedIsAllo
     EXPECT_TRUE(said.isEmpty()) << joined(said);
     EXPECT_EQ(read(-110113), "40|1|1|101|0|-120142");
     // Posted into the desk against the advances: 5311 = 542 40.00.
-    EXPECT_EQ(rows(QStringLiteral("select DA.Symbol, CA.Symbol, cast(round(L.DebitValue * 100) as integer) from _DocumentFinanciar D "
-                                  "join _C_DocXDocument X on X.IdSpatiu = D.IdSpatiu and X.IdDocumentFinanciar = D.IdDocumentFinanciar "
-                                  "join _C_AccountingNote_All N on N.IdDoc = X.IdDoc join _C_AccountingNoteDetail L "
-                                  "on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
-                                  "join _C_Account DA on DA.IdAccount = L.IdDebitAccount "
-                                  "join _C_Account CA on CA.IdAccount = L.IdCreditAccount "
-                                  "where D.IdTipDocument = -110113")),
+    const int rest = scalar(QStringLiteral("select IdDocumentFinanciar from _DocumentFinanciar where IdTipDocument = -110113"))
+                         .toInt();
+    EXPECT_EQ(DocumentNoteLines(programConnection(), QStringLiteral("IdDocumentFinanciar"), rest),
               QStringList{QStringLiteral("5311|542|4000")});
 }
 

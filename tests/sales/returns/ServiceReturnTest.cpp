@@ -12,6 +12,7 @@
 #include "framework/documents/forms/FDoc.h"
 #include "framework/forms/FBaseForm.h"
 #include "platform/widgets/DBGrid.h"
+#include "tests/support/DocumentNotes.h"
 #include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 #include "sales/returns/BODocReturFacturaServiciiClient.h"
@@ -178,16 +179,10 @@ TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
     EXPECT_FALSE(scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString().isEmpty());
     EXPECT_EQ(moneyOf(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(id)), Money::fromInt(119));
     // Its note: the service invoice's reversed, the client credited with
-    // the 100 taken back and its 19 of VAT (the demo keeps its clients on
-    // 411).
-    EXPECT_EQ(rows(QStringLiteral("select DA.Symbol, CA.Symbol, cast(round(L.DebitValue * 100) as integer) from _C_DocXDocument X "
-                                  "join _C_AccountingNote_All N on N.IdDoc = X.IdDoc join _C_AccountingNoteDetail L "
-                                  "on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
-                                  "join _C_Account DA on DA.IdAccount = L.IdDebitAccount "
-                                  "join _C_Account CA on CA.IdAccount = L.IdCreditAccount "
-                                  "where X.IdDocument = %1 order by DA.Symbol")
-                       .arg(id)),
-              (QStringList{QStringLiteral("4427|411|1900"), QStringLiteral("704|411|10000")}));
+    // the 100 taken back and its 19 of VAT (on the demo's clients account,
+    // the first analytic of 411, as its invoices' templates post).
+    EXPECT_EQ(DocumentNoteLines(programConnection(), QStringLiteral("IdDocument"), id),
+              (QStringList{QStringLiteral("4427|411.00001|1900"), QStringLiteral("704|411.00001|10000")}));
 }
 
 TEST_P(ServiceReturnTest, ACancellationReversesAServiceInvoiceOfTheClient)

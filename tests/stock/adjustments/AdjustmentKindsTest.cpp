@@ -12,6 +12,7 @@
 #include "framework/documents/forms/FDoc.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/stock/adjustments/AdjustmentFixture.h"
+#include "tests/support/DocumentNotes.h"
 #include "tests/support/Said.h"
 
 using namespace pv;
@@ -143,15 +144,10 @@ TEST_P(AdjustmentKindsTest, AProductCorrectionMovesTheCostBetweenTheProductsStoc
     confirmOnScreen(f);
     EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     const int document = shownDocument(f);
-    const QString notes = QStringLiteral(
-        "select DA.Symbol, CA.Symbol, cast(round(L.DebitValue * 100) as integer), cast(round(L.CreditValue * 100) as integer) "
-        "from _C_DocXDocument X join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
-        "join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
-        "join _C_Account DA on DA.IdAccount = L.IdDebitAccount join _C_Account CA on CA.IdAccount = L.IdCreditAccount "
-        "where X.IdDocument = %1");
-    EXPECT_EQ(rows(notes.arg(document)), QStringList{QStringLiteral("371|301|1500|1500")});
+    EXPECT_EQ(DocumentNoteLines(programConnection(), QStringLiteral("IdDocument"), document),
+              QStringList{QStringLiteral("371|301|1500")});
     ClickAction(f, "acDeconfirmare");
-    EXPECT_TRUE(rows(notes.arg(document)).isEmpty());
+    EXPECT_TRUE(DocumentNoteLines(programConnection(), QStringLiteral("IdDocument"), document).isEmpty());
 }
 
 // The text the lines' grid shows in the cell of `field` on `row`, as a
