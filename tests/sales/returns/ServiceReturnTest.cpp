@@ -212,6 +212,9 @@ TEST_P(ServiceReturnTest, ACancellationReversesAServiceInvoiceOfTheClient)
     const int id = bo->CurrentIdDocument();
     EXPECT_EQ(scalar(QStringLiteral("select A.IdDocumentAnulat from _AnulareDocument A where A.IdDocument = %1").arg(id)).toInt(), inv)
         << said.text();
+    // Its note reverses the invoice's: 704 = 411 the 100, 4427 = 411 its 19.
+    EXPECT_EQ(DocumentNoteLines(programConnection(), QStringLiteral("IdDocument"), id),
+              (QStringList{QStringLiteral("4427|411.00001|1900"), QStringLiteral("704|411.00001|10000")}));
     // A cancelled invoice is offered no more.
     start();
     EXPECT_FALSE(search());
