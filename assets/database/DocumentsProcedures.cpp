@@ -257,12 +257,37 @@ void decommissioning(ProcCall& call)
 }
 
 // The other kind of card: a fixed asset becomes an inventory object or back.
+// The card takes the accounts of its new kind (a fixed asset its class's,
+// else the kind's defaults; an inventory object the kind's defaults): the
+// asset accounts it carried would keep an inventory object on 2131 (and an
+// asset on 303), and its transfer note moves the value between the two.
 void transferKind(ProcCall& call, int toInventoryObject)
 {
-    applyCopiedRow(call, [toInventoryObject](Connection& con, qint64 s, qint64 h, const DocRow&) {
+    applyCopiedRow(call, [toInventoryObject](Connection& con, qint64 s, qint64 h, const DocRow& d) {
         Params p = cardrows::Key(s, "h", h);
         p.set(QStringLiteral("k"), toInventoryObject);
         con.execute(QStringLiteral("update _MF_FisaIstoric set IsObiectInventar = :k where IdSpatiu = :s and IdFisaIstoric = :h"), p);
+        const auto accounts = con.select(
+            QStringLiteral("select coalesce(C.ContMF, I.ContMF), coalesce(C.ContAmort, I.ContAmort), "
+                           "coalesce(C.ContChelt, I.ContChelt) from _MF_FisaIstoric H "
+                           "inner join _MF_ConturiImplicite I on I.IsObiectInventar = H.IsObiectInventar "
+                           "left join _MF_Clasa C on C.IdClasaMF = H.IdClasaMF and H.IsObiectInventar = 0 "
+                           "where H.IdSpatiu = :s and H.IdFisaIstoric = :h"),
+            cardrows::Key(s, "h", h));
+        if (accounts.isEmpty())
+            return;
+        Params a = cardrows::Key(s, "h", h);
+        a.set(QStringLiteral("f"), d.card);
+        a.set(QStringLiteral("mf"), accounts.rows[0][0]);
+        a.set(QStringLiteral("am"), accounts.rows[0][1]);
+        a.set(QStringLiteral("ch"), accounts.rows[0][2]);
+        if (con.execute(QStringLiteral("update _MF_FisaEx set IdContMF = :mf, IdContAmort = :am, IdContChelt = :ch "
+                                       "where IdSpatiu = :s and IdFisaMF = :f and IdFisaIstoric = :h"),
+                        a)
+            == 0)
+            con.execute(QStringLiteral("insert into _MF_FisaEx (IdSpatiu, IdFisaMF, IdFisaIstoric, IdContMF, IdContAmort, "
+                                       "IdContChelt) values (:s, :f, :h, :mf, :am, :ch)"),
+                        a);
     });
 }
 

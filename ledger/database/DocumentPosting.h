@@ -186,6 +186,12 @@ int DemoInvoiceNoteType(pv::db::Connection& con);
 int WriteDemoTemplate(pv::db::Connection& con, int idTipTran, const QString& name, int idTipDocumentContabil,
                       const QList<DemoTemplateLine>& lines,
                       const QString& view = QStringLiteral("_vw_C_Contare_D_Document"), bool partners = true);
+// The templates the scripts ship name the accounts of the chart the
+// company had when they ran (a new company: the standard chart's
+// symbols). The demo's chart comes after them: each account a template
+// line names as a quoted symbol that the chart cannot post on is pointed at
+// the postable account of its nearest parent the chart has (4111 -> 411).
+void FitShippedTemplatesToChart(pv::db::Connection& con);
 // The demo's transaction types with a template get a primary document type
 // of their own (a stock document type of the dictionary "TipDocument") when
 // they have none, and every primary type whose transactions have templates

@@ -57,6 +57,7 @@ void loadLedgerDemo(Connection& con)
                                     {QStringLiteral("Data"), now.addSecs(60 * minutes++)},
                                     {QStringLiteral("Caption"), QString::fromLatin1(caption)}}));
     pv::ledger::loadAccountsDemo(con);
+    pv::ledger::FitShippedTemplatesToChart(con);
     pv::ledger::LoadNotesDemo(con);
     pv::ledger::loadPostingDemo(con);
     // The books start with the first month the demo has; closing a month

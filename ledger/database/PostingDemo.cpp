@@ -7,12 +7,23 @@
 #include "ledger/database/NoteWriter.h"
 #include "platform/db/Connection.h"
 
+#include <QRegularExpression>
+
 namespace pv::ledger {
 
 using pv::db::Connection;
 using pv::db::params;
 
 namespace {
+
+// The chart's postable account for `symbol` (the account itself when it has
+// no analytics, else its first analytic); null when the chart has neither.
+QVariant postableLeaf(Connection& con, const QString& symbol)
+{
+    return con.scalar(QStringLiteral("select min(Symbol) from _C_Account where coalesce(HasAnalitics, 0) = 0 "
+                                     "and (Symbol = :s or Symbol like :p)"),
+                      params({{QStringLiteral("s"), symbol}, {QStringLiteral("p"), QString(symbol + QStringLiteral(".%"))}}));
+}
 
 int ensureAccountingType(Connection& con, const QString& name)
 {
@@ -50,21 +61,14 @@ void demoTemplate(Connection& con, int idTipTran, const QString& name, int idTip
 // note is validated only on accounts without analytics).
 QByteArray postable(Connection& con, const char* symbol)
 {
-    const QString s = QString::fromLatin1(symbol);
-    const QVariant leaf = con.scalar(
-        QStringLiteral("select min(Symbol) from _C_Account where coalesce(HasAnalitics, 0) = 0 "
-                       "and (Symbol = :s or Symbol like :p)"),
-        params({{QStringLiteral("s"), s}, {QStringLiteral("p"), QString(s + QStringLiteral(".%"))}}));
-    return (QLatin1Char('\'') + (leaf.isNull() ? s : leaf.toString()) + QLatin1Char('\'')).toLatin1();
+    return DemoPostableAccount(con, QString::fromLatin1(symbol)).toLatin1();
 }
 
 } // namespace
 
 QString DemoPostableAccount(Connection& con, const QString& symbol)
 {
-    const QVariant leaf = con.scalar(QStringLiteral("select min(Symbol) from _C_Account where coalesce(HasAnalitics, 0) = 0 "
-                                                    "and (Symbol = :s or Symbol like :p)"),
-                                     db::params({{QStringLiteral("s"), symbol}, {QStringLiteral("p"), QString(symbol + QStringLiteral(".%"))}}));
+    const QVariant leaf = postableLeaf(con, symbol);
     return QLatin1Char('\'') + (leaf.isNull() ? symbol : leaf.toString()) + QLatin1Char('\'');
 }
 
@@ -143,6 +147,35 @@ void loadPostingDemo(Connection& con)
     demoTemplate(con, 3, QStringLiteral("Plata furnizor"), plati,
                  {{"", furnizori.constData(), banca.constData(), "sum(coalesce(Valoare, 0) + coalesce(ValTVA, 0))",
                    "'Plata ' + NumarDocument"}});
+}
+
+void FitShippedTemplatesToChart(Connection& con)
+{
+    static const QRegularExpression quoted(QStringLiteral("^'([0-9][0-9.]*)'$"));
+    const auto lines = con.select(QStringLiteral("select IdElemMachetaContare, DebitAccount, CreditAccount from _C_ElemMachetaContare"));
+    for (const auto& r : lines.rows) {
+        QVariantList fitted{r[1], r[2]};
+        bool changed = false;
+        for (QVariant& side : fitted) {
+            const QRegularExpressionMatch m = quoted.match(side.toString().trimmed());
+            if (!m.hasMatch() || !postableLeaf(con, m.captured(1)).isNull())
+                continue;
+            // The nearest parent the chart has: 4111 -> 411.
+            for (QString symbol = m.captured(1).section(QLatin1Char('.'), 0, 0); symbol.size() > 1;) {
+                symbol.chop(1);
+                const QVariant leaf = postableLeaf(con, symbol);
+                if (leaf.isNull())
+                    continue;
+                side = QString(QLatin1Char('\'') + leaf.toString() + QLatin1Char('\''));
+                changed = true;
+                break;
+            }
+        }
+        if (changed)
+            con.execute(QStringLiteral("update _C_ElemMachetaContare set DebitAccount = :d, CreditAccount = :c "
+                                       "where IdElemMachetaContare = :id"),
+                        params({{QStringLiteral("d"), fitted[0]}, {QStringLiteral("c"), fitted[1]}, {QStringLiteral("id"), r[0]}}));
+    }
 }
 
 void linkDemoPrimaryTypes(Connection& con)

@@ -19,8 +19,10 @@ namespace {
 
 // What a kind's template books: debit = credit of a value of the posting
 // view (ValCost: the goods at cost; Valoare: the plus correction's value).
-// The batch and product changes have none: their lines carry no cost, so a
-// template would give no line and refuse every change the user confirms.
+// The batch change has none: its lines carry no cost, so a template would
+// give no line and refuse every change the user confirms. The product
+// change's template ships with the program (its source values the entries
+// it takes).
 struct AdjustmentTemplate {
     int idTipTran;
     const char* debit;

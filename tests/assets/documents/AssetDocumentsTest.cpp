@@ -525,6 +525,50 @@ TEST_P(AssetDocumentsTest, ARevaluationFollowsItsTwoValuesAndRaisesTheCardByTheD
     EXPECT_EQ(notes("IdDocumentMF", doc), QStringList{QStringLiteral("2131|105|150050")});
 }
 
+// The card in service, 3,000.00 of its 12,000.00 depreciated, becomes an
+// inventory object: the depreciation closes against the asset (2813 =
+// 2131 3,000.00) and the 9,000.00 it is still worth enters the objects'
+// account (303 = 2131); the object takes the objects' accounts. Back to a
+// fixed asset: 2131 = 303 the 9,000.00 and 2131 = 2813 the 3,000.00 used.
+TEST_P(AssetDocumentsTest, AFixedAssetBecomesAnInventoryObjectAndBackWithItsValueMovedBetweenTheirAccounts)
+{
+    auto& con = programConnection();
+    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+        con.execute(QStringLiteral("update %1 set IdStare = %2, CurrentValue = 9000 where IdFisaMF = %3")
+                        .arg(QString::fromLatin1(table))
+                        .arg(assets::CardStateActive)
+                        .arg(card));
+    const auto transfer = [&](const char* action) {
+        auto* f = open<TFFDocumentMF>(action);
+        EXPECT_NE(f, nullptr) << action;
+        if (!f)
+            return 0;
+        ClickAction(f, "acNewMaster");
+        pickDate(f, QDate(2026, 6, 30));
+        chooseCard(f, "7001");
+        Click(f, "chkConfirmat");
+        EXPECT_EQ(save(f), QStringList()) << action;
+        const int doc = f->BODocumentMF()->Master()->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
+        f->close();
+        return doc;
+    };
+    const auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    const int toObject = transfer("acTrecereObiectInv");
+    EXPECT_EQ(sorted(notes("IdDocumentMF", toObject)),
+              (QStringList{QStringLiteral("2813|2131|300000"), QStringLiteral("303|2131|900000")}));
+    EXPECT_EQ(rows(QStringLiteral("select H.IsObiectInventar, X.IdContMF, X.IdContAmort, X.IdContChelt from _MF_Fisa F "
+                                  "join _MF_FisaIstoric H on H.IdSpatiu = F.IdSpatiu and H.IdFisaIstoric = F.IdFisaIstoric "
+                                  "join _MF_FisaEx X on X.IdSpatiu = H.IdSpatiu and X.IdFisaIstoric = H.IdFisaIstoric "
+                                  "where F.IdFisaMF = %1").arg(card)),
+              QStringList{QStringLiteral("1|303|303|603")});
+    const int toAsset = transfer("acPVTrecereInMF");
+    EXPECT_EQ(sorted(notes("IdDocumentMF", toAsset)),
+              (QStringList{QStringLiteral("2131|2813|300000"), QStringLiteral("2131|303|900000")}));
+}
+
 TEST_P(AssetDocumentsTest, UnconfirmAndDefinitiveDeleteFollowTheRightsOfTheirAction)
 {
     auto grant = [&](int tag, Right level) {

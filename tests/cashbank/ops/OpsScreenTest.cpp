@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "cashbank/cash/FCasa.h"
+#include "tests/support/DocumentNotes.h"
 #include "cashbank/ops/BODocFinanciarAvansDecontare.h"
 #include "cashbank/ops/BODocFinanciarPropriu.h"
 #include "cashbank/ops/FDocFinanciarAvansDecontare.h"
@@ -509,6 +510,11 @@ TEST_P(OpsScreenTest, AnAdvanceIsPaidFromADeskOrAnAccountAndARestCollectedIsAllo
     EXPECT_TRUE(pv::test::ClickAction(c, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << joined(said);
     EXPECT_EQ(read(-110113), "40|1|1|101|0|-120142");
+    // Posted into the desk against the advances: 5311 = 542 40.00.
+    const int rest = scalar(QStringLiteral("select IdDocumentFinanciar from _DocumentFinanciar where IdTipDocument = -110113"))
+                         .toInt();
+    EXPECT_EQ(DocumentNoteLines(programConnection(), QStringLiteral("IdDocumentFinanciar"), rest),
+              QStringList{QStringLiteral("5311|542|4000")});
 }
 
 TEST_P(OpsScreenTest, AnEmployeePaymentNeedsADeskOrAnAccountAndIsAllocatedWhenConfirmed)

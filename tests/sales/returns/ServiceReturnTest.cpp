@@ -12,6 +12,7 @@
 #include "framework/documents/forms/FDoc.h"
 #include "framework/forms/FBaseForm.h"
 #include "platform/widgets/DBGrid.h"
+#include "tests/support/DocumentNotes.h"
 #include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 #include "sales/returns/BODocReturFacturaServiciiClient.h"
@@ -177,6 +178,11 @@ TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 1) << said.text();
     EXPECT_FALSE(scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString().isEmpty());
     EXPECT_EQ(moneyOf(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(id)), Money::fromInt(119));
+    // Its note: the service invoice's reversed, the client credited with
+    // the 100 taken back and its 19 of VAT (on the demo's clients account,
+    // the first analytic of 411, as its invoices' templates post).
+    EXPECT_EQ(DocumentNoteLines(programConnection(), QStringLiteral("IdDocument"), id),
+              (QStringList{QStringLiteral("4427|411.00001|1900"), QStringLiteral("704|411.00001|10000")}));
 }
 
 TEST_P(ServiceReturnTest, ACancellationReversesAServiceInvoiceOfTheClient)
@@ -206,6 +212,9 @@ TEST_P(ServiceReturnTest, ACancellationReversesAServiceInvoiceOfTheClient)
     const int id = bo->CurrentIdDocument();
     EXPECT_EQ(scalar(QStringLiteral("select A.IdDocumentAnulat from _AnulareDocument A where A.IdDocument = %1").arg(id)).toInt(), inv)
         << said.text();
+    // Its note reverses the invoice's: 704 = 411 the 100, 4427 = 411 its 19.
+    EXPECT_EQ(DocumentNoteLines(programConnection(), QStringLiteral("IdDocument"), id),
+              (QStringList{QStringLiteral("4427|411.00001|1900"), QStringLiteral("704|411.00001|10000")}));
     // A cancelled invoice is offered no more.
     start();
     EXPECT_FALSE(search());

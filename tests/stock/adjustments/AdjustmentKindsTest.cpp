@@ -12,6 +12,7 @@
 #include "framework/documents/forms/FDoc.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/stock/adjustments/AdjustmentFixture.h"
+#include "tests/support/DocumentNotes.h"
 #include "tests/support/Said.h"
 
 using namespace pv;
@@ -119,6 +120,34 @@ TEST_P(AdjustmentKindsTest, ConfirmMovesStockAndUnconfirmGivesItBackExactly)
         EXPECT_TRUE(reservations().isEmpty());
         EXPECT_EQ(entries(), before);
     }
+}
+
+// A product correction between products kept on different stock accounts
+// (milk a raw material on 301, bread goods on 371, the store keeping no
+// account of its own) moves the goods at the cost of the entries taken:
+// 5 x 3.00 of batch B, 371 = 301 15.00; unconfirmed, the note goes.
+TEST_P(AdjustmentKindsTest, AProductCorrectionMovesTheCostBetweenTheProductsStockAccounts)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("update _Produs set IdTipProdus = 9101 where IdProdus = 710"));
+    con.execute(QStringLiteral("update _Produs set IdTipProdus = 9102 where IdProdus = 711"));
+    con.execute(QStringLiteral("insert into _TipProdusContare (IdTipProdus, IdTipContare, Cont, SymbolCont) "
+                               "values (9101, -50001, '301', '301'), (9102, -50001, '371', '371')"));
+    receive({{710, 10, 2.5, 701, QStringLiteral("A"), QDate(2027, 1, 1)},
+             {710, 5, 3, 701, QStringLiteral("B"), QDate(2027, 6, 1)}});
+    Said said;
+    TFFDoc* f = newOnScreen("acModificareProdus", QStringLiteral("Depozit"));
+    ASSERT_NE(f, nullptr);
+    pickOnScreen(f, 710, QStringLiteral("B"), 5);
+    ASSERT_EQ(lines(f)->model()->rowCount(), 1) << said.text();
+    EXPECT_TRUE(PickInCell(lines(f), 0, "ProdusNou", QStringLiteral("Paine")));
+    confirmOnScreen(f);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    const int document = shownDocument(f);
+    EXPECT_EQ(DocumentNoteLines(programConnection(), QStringLiteral("IdDocument"), document),
+              QStringList{QStringLiteral("371|301|1500")});
+    ClickAction(f, "acDeconfirmare");
+    EXPECT_TRUE(DocumentNoteLines(programConnection(), QStringLiteral("IdDocument"), document).isEmpty());
 }
 
 // The text the lines' grid shows in the cell of `field` on `row`, as a
