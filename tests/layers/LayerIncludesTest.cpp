@@ -43,7 +43,7 @@ const std::map<std::string, std::set<std::string>> PlatformOrder = {
     {"format", {"db"}},
     {"dataset", {"db"}},
     {"xlsx", {"db"}},
-    {"report", {"db", "format"}},
+    {"report", {"db", "format", "widgets"}},
     {"widgets", {"db", "dataset", "format"}},
 };
 

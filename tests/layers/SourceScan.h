@@ -35,6 +35,41 @@ inline std::vector<std::filesystem::path> sourceFiles(const std::filesystem::pat
     return files;
 }
 
+// Whether a top folder holds the program's code (tests and benchmarks do
+// not).
+inline bool isProgramFolder(const std::string& top)
+{
+    static const std::vector<std::string> folders = {"platform", "database", "framework", "d112",  "masterdata",
+                                                     "ledger",   "payments", "cashbank",  "purchasing", "sales",
+                                                     "stock",    "assets",   "payroll",   "reports",    "shell",
+                                                     "app"};
+    return std::find(folders.begin(), folders.end(), top) != folders.end();
+}
+
+// The code of one line without its comments; `inBlockComment` carries a
+// block comment from one line to the next.
+inline std::string codeOf(const std::string& line, bool& inBlockComment)
+{
+    std::string code;
+    for (size_t i = 0; i < line.size();) {
+        if (inBlockComment) {
+            const size_t end = line.find("*/", i);
+            if (end == std::string::npos)
+                break;
+            inBlockComment = false;
+            i = end + 2;
+        } else if (line.compare(i, 2, "//") == 0) {
+            break;
+        } else if (line.compare(i, 2, "/*") == 0) {
+            inBlockComment = true;
+            i += 2;
+        } else {
+            code += line[i++];
+        }
+    }
+    return code;
+}
+
 inline std::string describe(const std::vector<Finding>& findings)
 {
     std::ostringstream out;

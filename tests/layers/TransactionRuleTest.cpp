@@ -23,12 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Folders of the program's code (tests and benchmarks begin levels freely).
-const std::vector<std::string> CodeFolders = {"platform",   "database", "framework", "d112",   "masterdata",
-                                              "ledger",     "payments", "cashbank",  "purchasing", "sales",
-                                              "stock",      "assets",   "payroll",   "reports", "shell",
-                                              "app"};
-
 // Where a raw begin belongs: path prefixes relative to the root.
 const std::vector<std::string> Owners = {"platform/db/", "framework/data/DataModuleServices.",
                                          "shell/FBCommon."};
@@ -55,9 +49,7 @@ const std::regex& rawBegin()
 
 std::vector<Offence> scanTransactions(const fs::path& root)
 {
-    const auto files = pv::test::scan::sourceFiles(root, [](const std::string& top) {
-        return std::find(CodeFolders.begin(), CodeFolders.end(), top) != CodeFolders.end();
-    });
+    const auto files = pv::test::scan::sourceFiles(root, pv::test::scan::isProgramFolder);
     std::vector<Offence> out;
     for (const fs::path& file : files) {
         const std::string relative = file.lexically_relative(root).generic_string();
@@ -69,24 +61,7 @@ std::vector<Offence> scanTransactions(const fs::path& root)
         bool inBlockComment = false;
         while (std::getline(in, line)) {
             ++number;
-            std::string code;
-            // The code of the line without its comments.
-            for (size_t i = 0; i < line.size();) {
-                if (inBlockComment) {
-                    const size_t end = line.find("*/", i);
-                    if (end == std::string::npos)
-                        break;
-                    inBlockComment = false;
-                    i = end + 2;
-                } else if (line.compare(i, 2, "//") == 0) {
-                    break;
-                } else if (line.compare(i, 2, "/*") == 0) {
-                    inBlockComment = true;
-                    i += 2;
-                } else {
-                    code += line[i++];
-                }
-            }
+            const std::string code = pv::test::scan::codeOf(line, inBlockComment);
             if (std::regex_search(code, rawBegin()))
                 out.push_back({relative + ":" + std::to_string(number), line});
         }
