@@ -210,7 +210,8 @@ QList<qint64> lockingProcesses(const QString& file)
 bool LockMark::place(const QByteArray& file)
 {
     m_placed = false;
-    m_offset = (off_t(1) << 62) + ::getpid();
+    m_pid = ::getpid();
+    m_offset = (off_t(1) << 62) + m_pid;
     const QByteArray names[2] = {file, file + "-shm"};
     for (int i = 0; i < 2; ++i) {
         struct stat st {};
@@ -241,7 +242,7 @@ enum class MarkState { Held, Gone, Unknown };
 // Asks the kernel whether a lock would stand in the way of a write lock
 // on the mark's byte: an open-file-description lock conflicts with this
 // process's own record locks, which a record-lock test never reports.
-MarkState markAt(int fd, off_t offset)
+MarkState markAt(int fd, off_t offset, pid_t pid)
 {
     struct flock probe {};
     probe.l_type = F_WRLCK;
@@ -255,7 +256,7 @@ MarkState markAt(int fd, off_t offset)
         return MarkState::Gone;
     // Another process's lock over the whole file hides ours: /proc/locks
     // tells.
-    return probe.l_pid == ::getpid() ? MarkState::Held : MarkState::Unknown;
+    return probe.l_pid == pid ? MarkState::Held : MarkState::Unknown;
 }
 
 } // namespace
@@ -265,7 +266,7 @@ bool LockMark::intact()
     if (!m_placed)
         return true;
     for (Watched& w : m_files) {
-        MarkState state = markAt(w.fd, m_offset);
+        MarkState state = markAt(w.fd, m_offset, m_pid);
         if (state == MarkState::Gone) {
             // The descriptor may have been closed and its number given to
             // another file: look for SQLite's own again.
@@ -273,14 +274,13 @@ bool LockMark::intact()
             if (fd < 0)
                 return false;
             w.fd = fd;
-            state = markAt(fd, m_offset);
+            state = markAt(fd, m_offset, m_pid);
         }
         if (state == MarkState::Unknown) {
             const auto locks = listedLocks(w.device, w.inode);
-            const qint64 pid = ::getpid();
             state = std::any_of(locks.begin(), locks.end(),
                         [&](const ListedLock& l) {
-                            return l.pid == pid && l.start <= m_offset && (l.end < 0 || l.end >= m_offset);
+                            return l.pid == m_pid && l.start <= m_offset && (l.end < 0 || l.end >= m_offset);
                         })
                 ? MarkState::Held
                 : MarkState::Gone;

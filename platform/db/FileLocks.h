@@ -79,6 +79,7 @@ private:
         int fd = -1;
     };
     bool m_placed = false;
+    pid_t m_pid = 0;
     off_t m_offset = 0;
     Watched m_files[2];
 };

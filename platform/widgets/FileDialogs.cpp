@@ -95,7 +95,7 @@ QString run(QWidget* parent, const QString& caption, const QString& dir, const Q
         dialog.setFileMode(fileMode);
         if (fileMode == QFileDialog::Directory)
             dialog.setOption(QFileDialog::ShowDirsOnly, true);
-        QString start = lastFolder().isEmpty() ? QDir::currentPath() : lastFolder();
+        QString start = QFileInfo(lastFolder()).isDir() ? lastFolder() : QDir::currentPath();
         QString proposed;
         if (!dir.isEmpty()) {
             const QFileInfo given(dir);
