@@ -180,6 +180,12 @@ protected:
         ASSERT_TRUE(worker.waitForFinished(120000));
         ASSERT_EQ(worker.exitCode(), 0) << worker.readAllStandardError().toStdString();
     }
+    // Reads the locks while the dialog shows, after it listed its folder
+    // (once it closed, the connection would have taken lost ones again).
+    UserHand::Step readLocks(int* out) const
+    {
+        return {[] { return shownDialog() != nullptr; }, [this, out] { *out = locks(); }};
+    }
     // A descriptor of the process on a log that is no longer on the disk.
     static bool holdsARemovedLog()
     {
@@ -204,6 +210,7 @@ TEST_F(FileDialogsTest, EveryKindOfDialogListsTheCompanyFolderAndLeavesTheLocks)
     // firma.db, -wal, -shm, .sessions and date.csv
     const int shown = 5;
     QString refusal;
+    int during = 0;
     struct Case {
         const char* what;
         std::function<QString()> open;
@@ -217,29 +224,37 @@ TEST_F(FileDialogsTest, EveryKindOfDialogListsTheCompanyFolderAndLeavesTheLocks)
     const auto folder = [] { return wdg::existingFolder(nullptr, QStringLiteral("Dosar")); };
     const QString here = QDir(m_dir.path()).absolutePath();
     const Case cases[] = {
-        {"save, Esc", save, {listed(shown), escape()}, QString()},
-        {"save, a name", save, {listed(shown), typeAndEnter(QStringLiteral("Balanta.pdf"))}, here + "/Balanta.pdf"},
-        {"open, Esc", open, {listed(shown), escape()}, QString()},
-        {"open, a file", open, {listed(shown), typeAndEnter(QStringLiteral("date.csv"))}, here + "/date.csv"},
-        {"folder, Esc", folder, {listed(1), escape()}, QString()},
-        {"folder, chosen", folder, {listed(1), clickAccept()}, here},
+        {"save, Esc", save, {listed(shown), readLocks(&during), escape()}, QString()},
+        {"save, a name", save, {listed(shown), readLocks(&during), typeAndEnter(QStringLiteral("Balanta.pdf"))},
+         here + "/Balanta.pdf"},
+        {"open, Esc", open, {listed(shown), readLocks(&during), escape()}, QString()},
+        {"open, a file", open, {listed(shown), readLocks(&during), typeAndEnter(QStringLiteral("date.csv"))},
+         here + "/date.csv"},
+        {"folder, Esc", folder, {listed(1), readLocks(&during), escape()}, QString()},
+        {"folder, chosen", folder, {listed(1), readLocks(&during), clickAccept()}, here},
         {"save over the company file", save,
-         {listed(shown), typeAndEnter(QStringLiteral("firma.db")), answerMessage(&refusal), escape()}, QString()},
+         {listed(shown), typeAndEnter(QStringLiteral("firma.db")), answerMessage(&refusal), readLocks(&during),
+          escape()},
+         QString()},
         {"open its log", open,
-         {listed(shown), typeAndEnter(QStringLiteral("firma.db-wal")), answerMessage(&refusal), escape()}, QString()},
+         {listed(shown), typeAndEnter(QStringLiteral("firma.db-wal")), answerMessage(&refusal), readLocks(&during),
+          escape()},
+         QString()},
     };
     int id = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         refusal.clear();
+        during = 0;
         QString chosen;
         {
             UserHand hand(c.steps);
             chosen = c.open();
         }
         EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(during, m_held);
         EXPECT_EQ(locks(), m_held);
-        if (c.steps.size() > 3)
+        if (c.steps.size() > 4)
             EXPECT_TRUE(refusal.contains(QStringLiteral("bazei de date a firmei"))) << refusal.toStdString();
         ASSERT_NO_FATAL_FAILURE(otherUser(++id));
         m_con.execute(QStringLiteral("insert into LossProbe (Id) values (%1)").arg(++id));
@@ -300,15 +315,19 @@ TEST_F(FileDialogsTest, TheReportPreviewSavesAPdfBesideTheCompanyFileAndKeepsIts
     ASSERT_TRUE(bar && action);
     auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
     ASSERT_NE(button, nullptr);
+    int during = 0;
     {
-        UserHand hand({settle(), escape()});
+        UserHand hand({settle(), readLocks(&during), escape()});
         QTest::mouseClick(button, Qt::LeftButton);
     }
+    EXPECT_EQ(during, m_held);
     EXPECT_EQ(locks(), m_held);
+    during = 0;
     {
-        UserHand hand({settle(), typeAndEnter(QStringLiteral("Balanta.pdf"))});
+        UserHand hand({settle(), readLocks(&during), typeAndEnter(QStringLiteral("Balanta.pdf"))});
         QTest::mouseClick(button, Qt::LeftButton);
     }
+    EXPECT_EQ(during, m_held);
     EXPECT_EQ(locks(), m_held);
     EXPECT_GT(QFileInfo(m_dir.filePath(QStringLiteral("Balanta.pdf"))).size(), 0);
 }
