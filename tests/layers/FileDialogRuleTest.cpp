@@ -59,37 +59,19 @@ TEST(FileDialogRule, EveryFileDialogOfTheProgramGoesThroughItsOwn)
 // and what comments say pass.
 TEST(FileDialogRule, ReportsEveryDirectUseWithItsFileAndLine)
 {
-    struct Case {
-        const char* file;
-        const char* line;
-        bool refused;
-    };
-    const Case cases[] = {
-        {"ledger/A.cpp", "    return QFileDialog::getSaveFileName(this);", true},
-        {"sales/B.cpp", "#include <QFileDialog>", true},
-        {"shell/C.cpp", "    auto* model = new QFileSystemModel(this);", true},
-        {"framework/forms/D.cpp", "    QFileIconProvider icons;", true},
-        {"payroll/E.cpp", "    // QFileDialog would read the company file", false},
-        {"d112/F.cpp", "    return pv::wdg::saveFileName(this, caption);", false},
-        {"platform/widgets/FileDialogs.cpp", "class SafeFileDialog : public QFileDialog {", false},
-        {"platform/widgets/Romanian.cpp", "    } else if (auto* d = qobject_cast<QFileDialog*>(watched)) {", false},
-        {"tests/user/T.cpp", "    auto* dialog = qobject_cast<QFileDialog*>(w);", false},
-    };
-    const fs::path root = fs::temp_directory_path() / ("pv_file_dialog_rule_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    std::vector<std::string> expected;
-    for (const Case& c : cases) {
-        const fs::path file = root / c.file;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << "// first\n\n" << c.line << "\n";
-        if (c.refused)
-            expected.push_back(std::string(c.file) + ":3");
-    }
-    std::vector<std::string> found;
-    for (const auto& f : scanDialogs(root))
-        found.push_back(f.where);
-    fs::remove_all(root);
-    std::sort(expected.begin(), expected.end());
+    const auto [found, expected] = pv::test::scan::scanTree("pv_file_dialog_rule",
+        {
+            {"ledger/A.cpp", "    return QFileDialog::getSaveFileName(this);", true},
+            {"sales/B.cpp", "#include <QFileDialog>", true},
+            {"shell/C.cpp", "    auto* model = new QFileSystemModel(this);", true},
+            {"framework/forms/D.cpp", "    QFileIconProvider icons;", true},
+            {"payroll/E.cpp", "    // QFileDialog would read the company file", false},
+            {"d112/F.cpp", "    return pv::wdg::saveFileName(this, caption);", false},
+            {"platform/widgets/FileDialogs.cpp", "class SafeFileDialog : public QFileDialog {", false},
+            {"platform/widgets/Romanian.cpp", "    } else if (auto* d = qobject_cast<QFileDialog*>(watched)) {", false},
+            {"tests/user/T.cpp", "    auto* dialog = qobject_cast<QFileDialog*>(w);", false},
+        },
+        scanDialogs);
     EXPECT_EQ(found, expected);
 }
 

@@ -3,10 +3,14 @@
 // folders, and the report of what a scan found, one "file:line: text" each.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace pv::test::scan {
 
@@ -68,6 +72,41 @@ inline std::string codeOf(const std::string& line, bool& inBlockComment)
         }
     }
     return code;
+}
+
+// One line of a rule's small tree: written as line 3 of its file, and
+// whether the rule refuses it.
+struct TreeLine {
+    const char* file;
+    const char* line;
+    bool refused;
+};
+
+// Writes the lines into a fresh tree in the temporary folder, runs `scan`
+// (a root in, findings out) over it, removes it, and gives back the places
+// the scan reported and those the lines expect ("file:3"), both sorted.
+template <typename Scan>
+std::pair<std::vector<std::string>, std::vector<std::string>> scanTree(
+    const std::string& name, const std::vector<TreeLine>& lines, Scan scan)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    std::vector<std::string> expected;
+    for (const TreeLine& l : lines) {
+        const fs::path file = root / l.file;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "// first\n\n" << l.line << "\n";
+        if (l.refused)
+            expected.push_back(std::string(l.file) + ":3");
+    }
+    std::vector<std::string> found;
+    for (const Finding& f : scan(root))
+        found.push_back(f.where);
+    fs::remove_all(root);
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    return {found, expected};
 }
 
 inline std::string describe(const std::vector<Finding>& findings)

@@ -83,41 +83,23 @@ TEST(TransactionRule, NoCodeBeginsATransactionOutsideTheDatabaseLayerAndTheDataM
 // the line, and passes the owners and what is only mentioned in comments.
 TEST(TransactionRule, ReportsEveryRawBeginWithItsFileAndLine)
 {
-    struct Case {
-        const char* file;
-        const char* line;
-        bool refused;
-    };
-    const Case cases[] = {
-        {"ledger/A.cpp", "    con.beginTrans();", true},
-        {"payroll/B.cpp", "    DataModuleBeginTrans();", true},
-        {"shell/tools/C.cpp", "    common->BeginTrans();", true},
-        {"d112/D.cpp", "    con.executeDirect(QStringLiteral(\"BEGIN TRANSACTION\"));", true},
-        {"masterdata/E.cpp", "    con.execute(\"start transaction\");", true},
-        {"framework/documents/F.cpp", "    pv::db::TransactionScope tran(con);", false},
-        {"framework/data/G.cpp", "    // a level begun with con.beginTrans() goes with the scope", false},
-        {"ledger/H.cpp", "    /* DataModuleBeginTrans() */ x();", false},
-        {"platform/db/Connection.cpp", "int Connection::beginTrans()", false},
-        {"framework/data/DataModuleServices.cpp", "int DataModuleBeginTrans()", false},
-        {"shell/FBCommon.cpp", "    return m_con->beginTrans();", false},
-        {"shell/tools/FFSQLRun.cpp", "    \"begin\", \"commit\", \"rollback\",", false},
-        {"tests/ledger/T.cpp", "    con.beginTrans();", false},
-    };
-    const fs::path root = fs::temp_directory_path() / ("pv_transaction_rule_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    std::vector<std::string> expected;
-    for (const Case& c : cases) {
-        const fs::path file = root / c.file;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << "// first\n\n" << c.line << "\n";
-        if (c.refused)
-            expected.push_back(std::string(c.file) + ":3");
-    }
-    std::vector<std::string> found;
-    for (const Offence& o : scanTransactions(root))
-        found.push_back(o.where);
-    fs::remove_all(root);
-    std::sort(expected.begin(), expected.end());
+    const auto [found, expected] = pv::test::scan::scanTree("pv_transaction_rule",
+        {
+            {"ledger/A.cpp", "    con.beginTrans();", true},
+            {"payroll/B.cpp", "    DataModuleBeginTrans();", true},
+            {"shell/tools/C.cpp", "    common->BeginTrans();", true},
+            {"d112/D.cpp", "    con.executeDirect(QStringLiteral(\"BEGIN TRANSACTION\"));", true},
+            {"masterdata/E.cpp", "    con.execute(\"start transaction\");", true},
+            {"framework/documents/F.cpp", "    pv::db::TransactionScope tran(con);", false},
+            {"framework/data/G.cpp", "    // a level begun with con.beginTrans() goes with the scope", false},
+            {"ledger/H.cpp", "    /* DataModuleBeginTrans() */ x();", false},
+            {"platform/db/Connection.cpp", "int Connection::beginTrans()", false},
+            {"framework/data/DataModuleServices.cpp", "int DataModuleBeginTrans()", false},
+            {"shell/FBCommon.cpp", "    return m_con->beginTrans();", false},
+            {"shell/tools/FFSQLRun.cpp", "    \"begin\", \"commit\", \"rollback\",", false},
+            {"tests/ledger/T.cpp", "    con.beginTrans();", false},
+        },
+        scanTransactions);
     EXPECT_EQ(found, expected);
 }
 
