@@ -13,6 +13,12 @@
 // the data-link file; the demo administrator's from --admin-password-file,
 // PORVENTO_ADMIN_PASSWORD or standard input. Exit codes: 0 done, 1 error
 // (named target and reason), 2 usage.
+//
+// upgrade and version leave alone an SQLite file that a program holds open
+// (a session of the program, or any process in SQLite's locks on it): the
+// last connection to close removes the write-ahead log, and a program that
+// had lost its own locks on the file would go on writing into the removed
+// one.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -29,6 +35,7 @@
 #include "database/Schema.h"
 #include "database/SubsystemDatabase.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/db/FileLocks.h"
 
 using pv::db::Connection;
 using pv::db::ConnectionString;
@@ -55,7 +62,8 @@ int usage(const QString& why = QString())
                  "the environment variable PORVENTO_DB_PASSWORD, else the data-link file's.\n"
                  "The demo administrator's password is the first line of --admin-password-file, else\n"
                  "PORVENTO_ADMIN_PASSWORD, else it is asked on the terminal, or read as one line from\n"
-                 "standard input when that is not a terminal.\n");
+                 "standard input when that is not a terminal.\n"
+                 "upgrade and version refuse an SQLite file that a program holds open.\n");
     return ExitUsage;
 }
 
@@ -323,6 +331,13 @@ int main(int argc, char** argv)
         pv::database::registerAllSubsystemDatabases();
         if (command == QLatin1String("create"))
             return create(cs, demo, passwordGiven, password);
+        if (cs.engine() == Engine::SQLite) {
+            const QStringList holders = pv::db::sqliteFileHolders(cs.dataSource());
+            if (!holders.isEmpty())
+                throw DbError(QStringLiteral("the company file is open in %1; nothing was done (close the program "
+                                             "first)")
+                                  .arg(holders.join(QStringLiteral(", "))));
+        }
         Connection con;
         con.open(cs.text());
         const QMap<QString, int> before = pv::database::schemaVersions(con);

@@ -3,12 +3,12 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
 #include <QUrl>
 
 #include "framework/data/QivError.h"
+#include "platform/widgets/FileDialogs.h"
 
 namespace pv::d112 {
 
@@ -156,9 +156,9 @@ QString askDeclarationFileName(const QString& stem)
 {
     if (saveQuestion())
         return saveQuestion()(stem);
-    // QFileDialog asks before overwriting and adds no extension by itself.
-    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Salveaza declaratie"), stem,
-                                        QStringLiteral("xml file (*.xml)"));
+    // The dialog asks before overwriting and adds no extension by itself.
+    return pv::wdg::saveFileName(
+        nullptr, QStringLiteral("Salveaza declaratie"), stem, QStringLiteral("xml file (*.xml)"));
 }
 
 DeclarationSaveQuestion setDeclarationSaveQuestion(DeclarationSaveQuestion question)

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +20,7 @@
 #include "framework/data/MessageHook.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
+#include "platform/widgets/FileDialogs.h"
 
 namespace pv {
 
@@ -58,7 +58,7 @@ void TOpenThread::run()
 std::function<QString(QWidget*)>& TFFImportD112CSV::ChooseFile()
 {
     static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(), QStringLiteral("Fisiere CSV (*.csv)"));
+        return pv::wdg::openFileName(parent, QString(), QString(), QStringLiteral("Fisiere CSV (*.csv)"));
     };
     return chooser;
 }

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,13 +17,14 @@
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/FileDialogs.h"
 
 namespace pv {
 
 std::function<QString(QWidget*)>& TFFXMLtoCSV::ChooseXmlFile()
 {
     static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(), QStringLiteral("XML (*.xml)"));
+        return pv::wdg::openFileName(parent, QString(), QString(), QStringLiteral("XML (*.xml)"));
     };
     return chooser;
 }
@@ -32,7 +32,7 @@ std::function<QString(QWidget*)>& TFFXMLtoCSV::ChooseXmlFile()
 std::function<QString(QWidget*)>& TFFXMLtoCSV::ChooseFolder()
 {
     static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
-        return QFileDialog::getExistingDirectory(parent, QStringLiteral("Select Directory"));
+        return pv::wdg::existingFolder(parent, QStringLiteral("Select Directory"));
     };
     return chooser;
 }

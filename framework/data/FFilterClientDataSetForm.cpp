@@ -1,10 +1,10 @@
 #include "framework/data/FFilterClientDataSetForm.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QPushButton>
 
 #include "framework/data/FilterClientDataset.h"
+#include "platform/widgets/FileDialogs.h"
 
 namespace pv {
 
@@ -41,16 +41,15 @@ TFFilterClientDataSetForm::TFFilterClientDataSetForm(TFilterClientDataset* filte
     m_save->setVisible(filter->parent() != nullptr);
 
     connect(m_load, &QPushButton::clicked, this, [this] {
-        const QString f = QFileDialog::getOpenFileName(this, QString(), core()->FilterFolder(),
-                                                       QStringLiteral("Filtru (*.flt)"));
+        const QString f =
+            pv::wdg::openFileName(this, QString(), core()->FilterFolder(), QStringLiteral("Filtru (*.flt)"));
         if (!f.isEmpty()) {
             core()->LoadFilterFromFile(f);
             Refresh();
         }
     });
     connect(m_save, &QPushButton::clicked, this, [this] {
-        QString f = QFileDialog::getSaveFileName(this, QString(), core()->FilterFolder(),
-                                                 QStringLiteral("Filtru (*.flt)"));
+        QString f = pv::wdg::saveFileName(this, QString(), core()->FilterFolder(), QStringLiteral("Filtru (*.flt)"));
         if (f.isEmpty())
             return;
         if (!f.section(QLatin1Char('/'), -1).contains(QLatin1Char('.')))

@@ -16,6 +16,7 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include "platform/db/FileLocks.h"
 #include "platform/system/ShellOpen.h"
 
 #include <pwd.h>
@@ -124,6 +125,10 @@ void DeleteFilesInFolder(const QString& Folder, const QString& Mask, bool Includ
         filters |= QDir::Dirs | QDir::NoDotAndDotDot;
     const QDir dir(Folder);
     for (const QFileInfo& fi : dir.entryInfoList(QStringList{mask}, filters)) {
+        // The company's database and its companions stay, in a folder
+        // that is the company's own.
+        if (db::isOpenDatabaseFile(fi.absoluteFilePath()))
+            continue;
         // A link is removed itself, never what it points to.
         if (fi.isDir() && !fi.isSymLink())
             QDir(fi.absoluteFilePath()).removeRecursively();

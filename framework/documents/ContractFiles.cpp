@@ -1,5 +1,6 @@
 #include "framework/documents/ContractFiles.h"
 
+#include "platform/db/FileLocks.h"
 #include "platform/widgets/DBGrid.h"
 
 #include <QDir>
@@ -23,6 +24,9 @@ namespace pv::contractfiles {
 namespace {
 QByteArray readWhole(const QString& FileName)
 {
+    // Reading the company's database would drop the program's locks on it.
+    if (const QString refusal = db::openDatabaseFileRefusal(FileName); !refusal.isEmpty())
+        RaiseError(refusal);
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         RaiseError(QStringLiteral("Fisierul %1 nu se poate citi!").arg(FileName));

@@ -1,7 +1,6 @@
 #include "framework/forms/DataSetViewers.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -26,6 +25,7 @@
 #include "platform/db/ResultSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
+#include "platform/widgets/FileDialogs.h"
 
 namespace pv {
 
@@ -144,9 +144,8 @@ void ExportDataSetTabDelimited(QWidget* Parent, ds::DataSet* DataSet)
         return;
     const QString filter = QStringLiteral("Tab delimited text file (*.csv)");
     const QString fileName = exportFileQuestion()
-                                 ? exportFileQuestion()(Parent, filter)
-                                 : QFileDialog::getSaveFileName(Parent, Translate(QStringLiteral("Export")),
-                                                                QString(), filter);
+        ? exportFileQuestion()(Parent, filter)
+        : pv::wdg::saveFileName(Parent, Translate(QStringLiteral("Export")), QString(), filter);
     if (fileName.isEmpty())
         return;
     const QString text = TabDelimitedText(*DataSet);

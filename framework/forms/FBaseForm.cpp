@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -45,6 +44,7 @@
 #include "framework/forms/FormHelp.h"
 #include "framework/forms/GridEhExcelExporter.h"
 #include "platform/system/ShellOpen.h"
+#include "platform/widgets/FileDialogs.h"
 #include "platform/xlsx/XlsxWriter.h"
 
 namespace pv {
@@ -1022,8 +1022,8 @@ void TFFBaseForm::ExportGridToExcel(QWidget* Grid, const QString& ProposedName)
     if (fileQuestion())
         fileName = fileQuestion()(this, QStringLiteral("Export"));
     else
-        fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), ProposedName,
-                                                QStringLiteral("Excel (*.xlsx);;Text (*.txt);;* (*)"));
+        fileName = pv::wdg::saveFileName(
+            this, QStringLiteral("Export"), ProposedName, QStringLiteral("Excel (*.xlsx);;Text (*.txt);;* (*)"));
     if (fileName.isEmpty())
         return;
     if (fileName.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
@@ -1069,7 +1069,7 @@ QString TFFBaseForm::AskOpenFileName(const QString& dir, const QString& filter)
 {
     if (openFileQuestion())
         return openFileQuestion()(this, dir);
-    return QFileDialog::getOpenFileName(this, QString(), dir, filter);
+    return pv::wdg::openFileName(this, QString(), dir, filter);
 }
 
 void TFFBaseForm::OpenHelpDocument()
@@ -1086,7 +1086,7 @@ QString TFFBaseForm::AskSaveFileName(const QString& caption, const QString& filt
 {
     if (fileQuestion())
         return fileQuestion()(this, caption);
-    return QFileDialog::getSaveFileName(this, caption, QString(), filter);
+    return pv::wdg::saveFileName(this, caption, QString(), filter);
 }
 
 void TFFBaseForm::SetTextQuestion(TextQuestion question)

@@ -1,7 +1,6 @@
 #include "ledger/doctypes/FTipDocPrimar.h"
 
 #include <QEvent>
-#include <QFileDialog>
 #include <QAction>
 #include <QPushButton>
 
@@ -12,13 +11,14 @@
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
+#include "platform/widgets/FileDialogs.h"
 
 namespace pv {
 
 TFFTipDocPrimar::TFFTipDocPrimar(QObject* owner) : TFFMasterDetail(owner)
 {
     FolderDialog = [](QWidget* parent, const QString& start) {
-        return QFileDialog::getExistingDirectory(parent, QStringLiteral("File repository path"), start);
+        return pv::wdg::existingFolder(parent, QStringLiteral("File repository path"), start);
     };
     // The record page is described in FTipDocPrimar.xml; its button opens
     // the accounting document type.

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,6 +19,7 @@
 #include "platform/widgets/DataSource.h"
 
 #include "framework/forms/FormHostServices.h"
+#include "platform/widgets/FileDialogs.h"
 
 namespace pv {
 
@@ -38,8 +38,7 @@ QWidget* OwnerWidget(QObject* owner)
 std::function<QString(QWidget*)>& TFFRapoarteContabile::ChoosePdfFile()
 {
     static std::function<QString(QWidget*)> choose = [](QWidget* parent) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Salvare PDF"), QString(),
-                                            QStringLiteral("PDF (*.pdf)"));
+        return pv::wdg::saveFileName(parent, QStringLiteral("Salvare PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
     };
     return choose;
 }

@@ -13,6 +13,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FileLocks.h"
 
 namespace pv {
 
@@ -195,9 +196,10 @@ QString TFBODeclaratia394::SaveXML(int GetFacturi, int Tip, bool toValidatorFold
         QDir dir(folder);
         if (!dir.exists() && !QDir().mkpath(folder))
             RaiseError(QStringLiteral("Directorul %1 nu poate fi creat").arg(folder));
-        // The folder holds only the last file and what the validator made of it.
+        // The folder holds only the last file and what the validator made of
+        // it (never the company's database, were it kept there).
         for (const QString& f : dir.entryList(QDir::Files))
-            if (!dir.remove(f))
+            if (!db::isOpenDatabaseFile(dir.filePath(f)) && !dir.remove(f))
                 RaiseError(QStringLiteral("Fisierul %1 nu poate fi sters").arg(dir.filePath(f)));
         const QString file = dir.filePath(QStringLiteral("D394.xml"));
         WriteReturnFile(file, lines);

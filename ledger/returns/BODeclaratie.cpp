@@ -1,7 +1,6 @@
 #include "ledger/returns/BODeclaratie.h"
 
 #include <QFile>
-#include <QFileDialog>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
@@ -9,6 +8,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/FileDialogs.h"
 
 namespace pv {
 
@@ -36,7 +36,7 @@ QString AskReturnFileName(const QString& filter, const QString& proposed)
     const int bar = f.indexOf(QLatin1Char('|'));
     if (bar >= 0)
         f = f.left(bar) + QStringLiteral(" (") + f.mid(bar + 1) + QLatin1Char(')');
-    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Salveaza"), proposed, f);
+    return pv::wdg::saveFileName(nullptr, QStringLiteral("Salveaza"), proposed, f);
 }
 
 ReturnFileQuestion SetReturnFileQuestion(ReturnFileQuestion q)

@@ -1,7 +1,6 @@
 #include "masterdata/medex/FMedex.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QPushButton>
 
@@ -9,14 +8,15 @@
 #include "framework/data/Resource.h"
 #include "framework/forms/RecordPage.h"
 #include "masterdata/medex/BOMedex.h"
+#include "platform/widgets/FileDialogs.h"
 
 namespace pv {
 
 std::function<QString(QWidget*)>& TFFMedex::ChooseFile()
 {
     static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Lista Medex"), QString(),
-                                            QStringLiteral("Fisiere text (*.txt *.csv);;Toate fisierele (*)"));
+        return pv::wdg::openFileName(parent, QStringLiteral("Lista Medex"), QString(),
+            QStringLiteral("Fisiere text (*.txt *.csv);;Toate fisierele (*)"));
     };
     return chooser;
 }

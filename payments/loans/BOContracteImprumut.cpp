@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <stdexcept>
 
 #include "framework/data/DataModuleServices.h"
@@ -13,6 +12,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/system/ShellOpen.h"
+#include "platform/widgets/FileDialogs.h"
 #include "platform/xlsx/XlsxReader.h"
 
 namespace pv {
@@ -55,8 +55,8 @@ using loancontract::LoanF;
 std::function<QString(const QString&)>& TFBOContracteImprumut::ChooseImportFile()
 {
     static std::function<QString(const QString&)> chooser = [](const QString& folder) {
-        return QFileDialog::getOpenFileName(nullptr, QString(), folder,
-                                            QStringLiteral("XLS (*.xls);;CSV (*.csv);;TXT (*.txt);;ODS (*.ods);;XLSX (*.xlsx)"));
+        return pv::wdg::openFileName(nullptr, QString(), folder,
+            QStringLiteral("XLS (*.xls);;CSV (*.csv);;TXT (*.txt);;ODS (*.ods);;XLSX (*.xlsx)"));
     };
     return chooser;
 }

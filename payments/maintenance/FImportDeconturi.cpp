@@ -1,20 +1,20 @@
 #include "payments/maintenance/FImportDeconturi.h"
 
 #include <QAction>
-#include <QFileDialog>
 
 #include "framework/data/Resource.h"
 #include "framework/forms/FormHostServices.h"
 #include "payments/maintenance/BOImportDeconturi.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/widgets/FileDialogs.h"
 
 namespace pv {
 
 std::function<QString(QWidget*)>& TFFImportDeconturi::ChooseWorkbook()
 {
     static std::function<QString(QWidget*)> chooser = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                            QStringLiteral("Excel 2003 (*.xls);;Excel 2007 and older (*.xlsx)"));
+        return pv::wdg::openFileName(
+            parent, QString(), QString(), QStringLiteral("Excel 2003 (*.xls);;Excel 2007 and older (*.xlsx)"));
     };
     return chooser;
 }

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include "d112/file/D112Files.h"
@@ -15,13 +14,14 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ResultSet.h"
+#include "platform/widgets/FileDialogs.h"
 
 namespace pv {
 
 std::function<QString()>& TFBOD112::ChooseDataFile()
 {
     static std::function<QString()> chooser = [] {
-        return QFileDialog::getSaveFileName(nullptr, QString(), QString(), QStringLiteral("xdp file (*.xdp)"));
+        return pv::wdg::saveFileName(nullptr, QString(), QString(), QStringLiteral("xdp file (*.xdp)"));
     };
     return chooser;
 }

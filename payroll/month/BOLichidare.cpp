@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/UtilText.h"
@@ -13,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/FileDialogs.h"
 
 namespace pv {
 
@@ -149,7 +149,7 @@ void TFBOLichidare::SaveDeclaratie112(const QString& FileName)
     const db::ResultSet rs = con.callProcedure(QStringLiteral("_HR_FisierD112"), k);
     QString name = FileName;
     if (name.isEmpty())
-        name = QFileDialog::getSaveFileName(nullptr);
+        name = pv::wdg::saveFileName(nullptr);
     if (name.isEmpty())
         return;
     // The extension once: a name that already ends in it keeps it as is.

@@ -28,6 +28,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/db/FileLocks.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/SqlScanner.h"
 #include "platform/db/Statement.h"
@@ -86,6 +87,19 @@ QList<std::function<void(Connection&)>>& openHooks()
 }
 
 std::atomic<int> connectionCounter{0};
+
+// Runs the open hooks on a connection just opened (or opened again).
+void runOpenHooks(Connection& con)
+{
+    std::vector<std::function<void(Connection&)>> hooks;
+    {
+        std::lock_guard<std::mutex> lock(hookMutex());
+        for (const auto& h : openHooks())
+            hooks.push_back(h);
+    }
+    for (const auto& h : hooks)
+        h(con);
+}
 
 QString sessionDirFor(const QString& dbFile)
 {
@@ -195,6 +209,12 @@ struct Connection::Private {
     QByteArray filePath;
     dev_t fileDevice = 0;
     ino_t fileInode = 0;
+    // SQLite in WAL mode: the mark that tells whether the process still
+    // holds its locks on the company file (see FileLocks.h), and the check
+    // that opens the file again when they are gone.
+    detail::LockMark lockMark;
+    enum class LockCheck { BeforeWrite, AtCommit, AfterDialog };
+    std::function<void(const QString& where, LockCheck when)> checkLocks;
 };
 
 std::shared_ptr<SqliteStatements> Connection::sqliteStatements() const
@@ -207,6 +227,60 @@ Connection::Connection(QObject* parent) : QObject(parent), m_d(std::make_unique<
     m_connectionName = QStringLiteral("pv_con_%1_%2")
                            .arg(QCoreApplication::applicationPid())
                            .arg(connectionCounter.fetch_add(1));
+    // The locks on the company file are gone when anything in the process
+    // closed a descriptor of its own on the file (FileLocks.h). Writing on
+    // would put the commits where another user's close may throw them away:
+    // the file is opened again first (the session, its file and its
+    // document locks stay), which takes fresh locks and the log and index
+    // that stand at their paths now. That needs the connection outside a
+    // transaction, with no cursor reading, and alone on the file in this
+    // process (SQLite shares one set of locks among the process's
+    // connections, and takes none anew while another holds them);
+    // otherwise the write is refused as a lost connection, which the
+    // program answers with a reconnect.
+    m_d->checkLocks = [this](const QString& where, Private::LockCheck when) {
+        if (m_engine != Engine::SQLite || !m_d->lockMark.placed() || m_d->lockMark.intact())
+            return;
+        const QString file = QFile::decodeName(m_d->filePath);
+        bool busy = false;
+        if (m_d->sqlite)
+            for (sqlite3_stmt* st = sqlite3_next_stmt(m_d->sqlite->db, nullptr); st && !busy;
+                 st = sqlite3_next_stmt(m_d->sqlite->db, st))
+                busy = sqlite3_stmt_busy(st) != 0;
+        const bool reopen = m_transLevel == 0 && !busy && detail::otherOwnersOf(this) == 0 && !isConnectionLost();
+        qWarning().noquote() << QStringLiteral("The locks of this process on the company file \"%1\" were gone %2 "
+                                               "(%3 locks of the process left on it); %4")
+                                    .arg(file, where)
+                                    .arg(processLockCount(file, QCoreApplication::applicationPid()))
+                                    .arg(reopen ? QStringLiteral("the file is opened again")
+                                                : QStringLiteral("it cannot be opened again now"));
+        if (reopen) {
+            m_d->cache.clear();
+            m_d->pendingControl.clear();
+            if (m_d->sqlite) {
+                m_d->sqlite->finalizeAll();
+                m_d->sqlite.reset();
+            }
+            detail::unregisterOpenFile(this);
+            m_d->lockMark.clear();
+            m_db.close();
+            m_db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            try {
+                openSqlite(OpenMode::Existing);
+                runOpenHooks(*this);
+            } catch (const DbError& e) {
+                close();
+                throw ConnectionLostError(e.message());
+            }
+            if (m_d->lockMark.intact())
+                return;
+        }
+        if (when == Private::LockCheck::AfterDialog)
+            return; // the next write checks again
+        throw ConnectionLostError(
+            QStringLiteral("The locks on the company file \"%1\" were gone %2; nothing was written").arg(file, where));
+    };
 }
 
 Connection::~Connection()
@@ -249,14 +323,7 @@ void Connection::open(const QString& connectionString, OpenMode mode)
     else
         openPostgres();
     try {
-        std::vector<std::function<void(Connection&)>> hooks;
-        {
-            std::lock_guard<std::mutex> lock(hookMutex());
-            for (const auto& h : openHooks())
-                hooks.push_back(h);
-        }
-        for (const auto& h : hooks)
-            h(*this);
+        runOpenHooks(*this);
         startSession();
     } catch (...) {
         close();
@@ -328,6 +395,14 @@ void Connection::openSqlite(OpenMode mode)
         m_d->filePath = QFile::encodeName(QFileInfo(file).absoluteFilePath());
         m_d->fileDevice = st.st_dev;
         m_d->fileInode = st.st_ino;
+        // Known to the process's file dialogs and folder sweeps, which
+        // leave it alone, and marked so that a loss of its locks is seen.
+        detail::registerOpenFile(this, m_d->filePath, [](const void* owner, const QString& where) {
+            auto* con = static_cast<const Connection*>(owner);
+            if (con->isOpen())
+                con->d()->checkLocks(where, Private::LockCheck::AfterDialog);
+        });
+        m_d->lockMark.place(m_d->filePath);
     }
 }
 
@@ -381,6 +456,8 @@ void Connection::close()
         m_d->sqlite->finalizeAll();
         m_d->sqlite.reset();
     }
+    detail::unregisterOpenFile(this);
+    m_d->lockMark.clear();
     endSession();
     m_db.close();
     m_db = QSqlDatabase();
@@ -612,6 +689,47 @@ bool Connection::isSessionAlive(const QString& id)
     return sessionFileHeld(QFile::encodeName(path));
 }
 
+QStringList sqliteFileHolders(const QString& file)
+{
+    const QString absolute = QFileInfo(file).absoluteFilePath();
+    const qint64 self = QCoreApplication::applicationPid();
+    const QString localHost = sanitize(QHostInfo::localHostName());
+    QStringList holders;
+    QList<qint64> seen{self};
+    // The program's sessions: alive while their process holds the session
+    // file's lock, even when that process has lost its locks on the
+    // company file itself.
+    const QString dir = sessionDirFor(absolute);
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden)) {
+        if (!sessionFileHeld(QFile::encodeName(dir + QLatin1Char('/') + name)))
+            continue;
+        // sqlite_<host>_<process>_<start>_<tag>
+        const QStringList parts = name.split(QLatin1Char('_'));
+        const qint64 pid = parts.size() >= 5 ? parts[parts.size() - 3].toLongLong() : 0;
+        const QString host = parts.size() >= 5 ? parts.mid(1, parts.size() - 4).join(QLatin1Char('_')) : QString();
+        if (host == localHost) {
+            if (pid == self)
+                continue;
+            seen << pid;
+        }
+        holders << QStringLiteral("the program's session of process %1 on %2").arg(pid).arg(host);
+    }
+    // Any other process in SQLite's locks (the sqlite3 shell, say).
+    for (const QString& f : QStringList{absolute, absolute + QStringLiteral("-shm")}) {
+        for (const qint64 pid : detail::lockingProcesses(f)) {
+            if (seen.contains(pid))
+                continue;
+            seen << pid;
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            const QString name =
+                comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+            holders << (name.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                                       : QStringLiteral("process %1 (%2)").arg(pid).arg(name));
+        }
+    }
+    return holders;
+}
+
 // ------------------------------------------------------------ transactions
 
 int Connection::beginTrans()
@@ -623,6 +741,7 @@ int Connection::beginTrans()
         // answers through the old handle: the work would go to a file that
         // nobody opens any more. Found here, before anything is written.
         checkFileInPlace();
+        m_d->checkLocks(QStringLiteral("before a write transaction"), Private::LockCheck::BeforeWrite);
         // IMMEDIATE: a transaction that reads and then writes must not fail
         // halfway for a lock that another process took in between.
         runControl(m_engine == Engine::SQLite ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
@@ -641,6 +760,9 @@ void Connection::commitTrans()
     if (m_transLevel <= 0)
         throw DbError(QStringLiteral("No transaction is open"));
     if (m_transLevel == 1) {
+        // Locks lost inside the transaction: its rows would go into a log
+        // that may already be gone. Refused; the caller rolls back.
+        m_d->checkLocks(QStringLiteral("before a commit"), Private::LockCheck::AtCommit);
         m_d->pendingControl.clear(); // the commit ends every savepoint
         runControl(QStringLiteral("commit"));
     } else if (m_engine == Engine::PostgreSQL) {
@@ -807,6 +929,8 @@ int Connection::execute(const QString& sql, const Params& p)
     if (!isOpen())
         raise(DbError(QStringLiteral("The connection is not open"), sql));
     checkFileInPlace();
+    if (m_transLevel == 0)
+        m_d->checkLocks(QStringLiteral("before a statement outside a transaction"), Private::LockCheck::BeforeWrite);
     if (routeToProcedure(sql)) {
         runExec(*this, sql, p, nullptr);
         return -1;
@@ -992,6 +1116,8 @@ std::unique_ptr<RowCursor> Connection::openPreparedCursor(const QString& sql, co
 
 int Connection::executePrepared(const QString& sql, const Params& p)
 {
+    if (m_transLevel == 0 && isOpen())
+        m_d->checkLocks(QStringLiteral("before a statement outside a transaction"), Private::LockCheck::BeforeWrite);
     return runPrepared(sql, [&](const std::shared_ptr<Statement>& st) { return st->execute(p); });
 }
 

@@ -1,7 +1,6 @@
 #include "platform/report/ReportOutput.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -15,6 +14,8 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QVBoxLayout>
+
+#include "platform/widgets/FileDialogs.h"
 
 namespace pv::report {
 
@@ -131,8 +132,8 @@ bool choosePrinterByDialog(QPrinter& printer, QWidget* parent) {
 }
 
 QString choosePdfPathByDialog(QWidget* parent, const QString& suggested) {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Salveaza ca PDF"), suggested,
-                                        QStringLiteral("Fisiere PDF (*.pdf)"));
+    return pv::wdg::saveFileName(
+        parent, QStringLiteral("Salveaza ca PDF"), suggested, QStringLiteral("Fisiere PDF (*.pdf)"));
 }
 
 ReportPreviewDialog::PrinterChooser& printerChooser() {

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QMenu>
 
 #include "framework/data/ClassRegistry.h"
@@ -17,6 +16,7 @@
 #include "framework/forms/GridEhExcelExporter.h"
 #include "framework/forms/PickDate.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/FileDialogs.h"
 #include "sales/contracts/BOContractClient.h"
 #include "sales/invoices/ClientInvoiceSteps.h"
 #include "sales/services/FFacturaIesireServ.h"
@@ -209,8 +209,8 @@ void TFFContractClient::asTiparireExecute()
 
 void TFFContractClient::acExportExcelExecute()
 {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporta in Excel"), QString(),
-                                                      QStringLiteral("Excel (*.xlsx)"));
+    const QString file =
+        pv::wdg::saveFileName(this, QStringLiteral("Exporta in Excel"), QString(), QStringLiteral("Excel (*.xlsx)"));
     if (file.isEmpty())
         return;
     TGridEhExcelExporter exporter(this);

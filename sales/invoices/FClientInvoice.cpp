@@ -19,6 +19,7 @@
 #include "framework/data/UtilSystem.h"
 #include "framework/documents/BODoc.h"
 #include "framework/forms/FormHostServices.h"
+#include "platform/db/FileLocks.h"
 #include "platform/widgets/DBGrid.h"
 #include "sales/invoices/BOFacturaIesireAlte.h"
 #include "sales/invoices/ClientInvoice.h"
@@ -145,10 +146,12 @@ void TFFClientInvoice::ExportSelectedPdf()
     if (!runs)
         return;
     KeepListSelection keep(DBGrid1(), BODoc()->Master());
-    // The folder holds this run's files only (its subfolders stay).
+    // The folder holds this run's files only (its subfolders stay), never
+    // the company's database when the folder is the company's own.
     const QDir folder(ExportFolder());
     for (const QString& name : folder.entryList(QDir::Files))
-        QFile::remove(folder.filePath(name));
+        if (!db::isOpenDatabaseFile(folder.filePath(name)))
+            QFile::remove(folder.filePath(name));
     const QStringList failures = runs->ExportInvoicesPdf(ids, ExportFolder());
     ReportFailures(failures, QStringLiteral("Facturile au fost exportate in %1").arg(QDir::toNativeSeparators(ExportFolder())));
     // The user goes on from the files: the folder is shown when any was

@@ -6,6 +6,7 @@
 
 #include "framework/data/QivError.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FileLocks.h"
 #include "platform/net/SmtpClient.h"
 #include "platform/system/SealedText.h"
 
@@ -43,12 +44,12 @@ void writePassword(db::Connection& con, const QString& sealed)
 }
 
 // The real path of a file named by a queue row, when it is inside the
-// attachment folder; empty otherwise.
+// attachment folder and not the company's database; empty otherwise.
 QString attachmentInside(const QString& folder, const QString& named)
 {
     const QString base = QFileInfo(folder).canonicalFilePath();
     const QString file = QFileInfo(named.trimmed()).canonicalFilePath();
-    if (base.isEmpty() || file.isEmpty() || !file.startsWith(base + QLatin1Char('/')))
+    if (base.isEmpty() || file.isEmpty() || !file.startsWith(base + QLatin1Char('/')) || db::isOpenDatabaseFile(file))
         return {};
     return file;
 }

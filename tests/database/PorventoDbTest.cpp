@@ -442,4 +442,43 @@ TEST(PorventoDbUsageTest, FailedCreateKeepsAnEarlierSessionsFolder)
     EXPECT_TRUE(QFileInfo::exists(kept));
 }
 
+// Maintenance of a company file that a program holds open is refused,
+// naming the file and the program: its last close would remove the
+// write-ahead log, and a program that had lost its own locks on the file
+// goes on writing into the removed one. The program's session tells,
+// whether or not it still holds its locks. Once it is gone, the same
+// command runs.
+TEST(PorventoDbUsageTest, MaintenanceOfAFileAProgramHoldsOpenIsRefused)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("firma.db"));
+    const ToolRun made = runTool({QStringLiteral("create"), file});
+    ASSERT_EQ(made.code, 0) << made.err.toStdString();
+    for (const bool lostItsLocks : {false, true}) {
+        SCOPED_TRACE(lostItsLocks ? "a program that lost its locks" : "a program");
+        QProcess program;
+        QStringList steps{QStringLiteral("Provider=SQLite;Data Source=") + file};
+        if (lostItsLocks)
+            steps << QStringLiteral("!drop-locks");
+        steps << QStringLiteral("!wait");
+        program.start(QStringLiteral(PV_SQL_WORKER), steps);
+        ASSERT_TRUE(program.waitForReadyRead(60000)) << program.readAllStandardError().toStdString();
+        ASSERT_EQ(program.readLine().trimmed(), "waiting");
+        for (const QString& command : {QStringLiteral("version"), QStringLiteral("upgrade")}) {
+            const ToolRun r = runTool({command, file});
+            EXPECT_EQ(r.code, 1) << command.toStdString() << ": " << r.out.toStdString();
+            EXPECT_TRUE(r.err.contains(file)) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("process %1").arg(program.processId()))) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        }
+        program.write("\n");
+        ASSERT_TRUE(program.waitForFinished(60000));
+        ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    }
+    for (const QString& command : {QStringLiteral("version"), QStringLiteral("upgrade")}) {
+        const ToolRun r = runTool({command, file});
+        EXPECT_EQ(r.code, 0) << command.toStdString() << ": " << r.err.toStdString();
+    }
+}
+
 } // namespace

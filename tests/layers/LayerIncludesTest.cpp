@@ -43,7 +43,7 @@ const std::map<std::string, std::set<std::string>> PlatformOrder = {
     {"format", {"db"}},
     {"dataset", {"db"}},
     {"xlsx", {"db"}},
-    {"report", {"db", "format"}},
+    {"report", {"db", "format", "widgets"}},
     {"widgets", {"db", "dataset", "format"}},
 };
 
@@ -230,7 +230,7 @@ TEST(LayerIncludes, ReportsEveryIncludeAgainstTheOrderWithItsLine)
         {"platform/widgets/W.h", "#include \"platform/dataset/DataSet.h\"", false},
         {"platform/report/R.cpp", "#include \"platform/format/F.h\"", false},
         {"platform/db/Q.h", "#include \"platform/dataset/DataSet.h\"", true},
-        {"platform/report/R2.cpp", "#include \"platform/widgets/W.h\"", true},
+        {"platform/report/R2.cpp", "#include \"platform/net/N.h\"", true},
         {"platform/dataset/D.cpp", "#include \"platform/dataset/DataSet.h\"", false},
         {"platform/newlayer/N.h", "#include \"platform/db/Q.h\"", true},
         {"platform/db/Up.cpp", "#include \"database/Schema.h\"", true},

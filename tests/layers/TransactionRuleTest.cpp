@@ -23,12 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Folders of the program's code (tests and benchmarks begin levels freely).
-const std::vector<std::string> CodeFolders = {"platform",   "database", "framework", "d112",   "masterdata",
-                                              "ledger",     "payments", "cashbank",  "purchasing", "sales",
-                                              "stock",      "assets",   "payroll",   "reports", "shell",
-                                              "app"};
-
 // Where a raw begin belongs: path prefixes relative to the root.
 const std::vector<std::string> Owners = {"platform/db/", "framework/data/DataModuleServices.",
                                          "shell/FBCommon."};
@@ -55,9 +49,7 @@ const std::regex& rawBegin()
 
 std::vector<Offence> scanTransactions(const fs::path& root)
 {
-    const auto files = pv::test::scan::sourceFiles(root, [](const std::string& top) {
-        return std::find(CodeFolders.begin(), CodeFolders.end(), top) != CodeFolders.end();
-    });
+    const auto files = pv::test::scan::sourceFiles(root, pv::test::scan::isProgramFolder);
     std::vector<Offence> out;
     for (const fs::path& file : files) {
         const std::string relative = file.lexically_relative(root).generic_string();
@@ -69,24 +61,7 @@ std::vector<Offence> scanTransactions(const fs::path& root)
         bool inBlockComment = false;
         while (std::getline(in, line)) {
             ++number;
-            std::string code;
-            // The code of the line without its comments.
-            for (size_t i = 0; i < line.size();) {
-                if (inBlockComment) {
-                    const size_t end = line.find("*/", i);
-                    if (end == std::string::npos)
-                        break;
-                    inBlockComment = false;
-                    i = end + 2;
-                } else if (line.compare(i, 2, "//") == 0) {
-                    break;
-                } else if (line.compare(i, 2, "/*") == 0) {
-                    inBlockComment = true;
-                    i += 2;
-                } else {
-                    code += line[i++];
-                }
-            }
+            const std::string code = pv::test::scan::codeOf(line, inBlockComment);
             if (std::regex_search(code, rawBegin()))
                 out.push_back({relative + ":" + std::to_string(number), line});
         }
@@ -108,41 +83,23 @@ TEST(TransactionRule, NoCodeBeginsATransactionOutsideTheDatabaseLayerAndTheDataM
 // the line, and passes the owners and what is only mentioned in comments.
 TEST(TransactionRule, ReportsEveryRawBeginWithItsFileAndLine)
 {
-    struct Case {
-        const char* file;
-        const char* line;
-        bool refused;
-    };
-    const Case cases[] = {
-        {"ledger/A.cpp", "    con.beginTrans();", true},
-        {"payroll/B.cpp", "    DataModuleBeginTrans();", true},
-        {"shell/tools/C.cpp", "    common->BeginTrans();", true},
-        {"d112/D.cpp", "    con.executeDirect(QStringLiteral(\"BEGIN TRANSACTION\"));", true},
-        {"masterdata/E.cpp", "    con.execute(\"start transaction\");", true},
-        {"framework/documents/F.cpp", "    pv::db::TransactionScope tran(con);", false},
-        {"framework/data/G.cpp", "    // a level begun with con.beginTrans() goes with the scope", false},
-        {"ledger/H.cpp", "    /* DataModuleBeginTrans() */ x();", false},
-        {"platform/db/Connection.cpp", "int Connection::beginTrans()", false},
-        {"framework/data/DataModuleServices.cpp", "int DataModuleBeginTrans()", false},
-        {"shell/FBCommon.cpp", "    return m_con->beginTrans();", false},
-        {"shell/tools/FFSQLRun.cpp", "    \"begin\", \"commit\", \"rollback\",", false},
-        {"tests/ledger/T.cpp", "    con.beginTrans();", false},
-    };
-    const fs::path root = fs::temp_directory_path() / ("pv_transaction_rule_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    std::vector<std::string> expected;
-    for (const Case& c : cases) {
-        const fs::path file = root / c.file;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << "// first\n\n" << c.line << "\n";
-        if (c.refused)
-            expected.push_back(std::string(c.file) + ":3");
-    }
-    std::vector<std::string> found;
-    for (const Offence& o : scanTransactions(root))
-        found.push_back(o.where);
-    fs::remove_all(root);
-    std::sort(expected.begin(), expected.end());
+    const auto [found, expected] = pv::test::scan::scanTree("pv_transaction_rule",
+        {
+            {"ledger/A.cpp", "    con.beginTrans();", true},
+            {"payroll/B.cpp", "    DataModuleBeginTrans();", true},
+            {"shell/tools/C.cpp", "    common->BeginTrans();", true},
+            {"d112/D.cpp", "    con.executeDirect(QStringLiteral(\"BEGIN TRANSACTION\"));", true},
+            {"masterdata/E.cpp", "    con.execute(\"start transaction\");", true},
+            {"framework/documents/F.cpp", "    pv::db::TransactionScope tran(con);", false},
+            {"framework/data/G.cpp", "    // a level begun with con.beginTrans() goes with the scope", false},
+            {"ledger/H.cpp", "    /* DataModuleBeginTrans() */ x();", false},
+            {"platform/db/Connection.cpp", "int Connection::beginTrans()", false},
+            {"framework/data/DataModuleServices.cpp", "int DataModuleBeginTrans()", false},
+            {"shell/FBCommon.cpp", "    return m_con->beginTrans();", false},
+            {"shell/tools/FFSQLRun.cpp", "    \"begin\", \"commit\", \"rollback\",", false},
+            {"tests/ledger/T.cpp", "    con.beginTrans();", false},
+        },
+        scanTransactions);
     EXPECT_EQ(found, expected);
 }
 
