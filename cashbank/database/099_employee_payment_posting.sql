@@ -20,10 +20,14 @@ left join _ElemDictionar E on E.IdElemDic = S.IdTipOperatie;
 
 -- Its template, in every company (a company whose type has a template
 -- keeps it): the payment from the bank account, else from the cash desk,
--- in whole bani, on a note type of its own ("Plati salariati").
+-- in whole bani, on a note type of its own ("Plati salariati", numbered
+-- after the company's types, its counter following).
 insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv)
-select -110104, 'DF', 'Plati salariati', 1
-where not exists (select 1 from _C_TipDocumentContabil where IdTipDocumentContabil = -110104);
+select N.Id, 'DF', 'Plati salariati', 1
+from (select coalesce(max(IdTipDocumentContabil), 0) + 1 as Id from _C_TipDocumentContabil) N
+where not exists (select 1 from _C_TipDocumentContabil where Denumire = 'Plati salariati');
+update _Counter set Valoare = (select max(IdTipDocumentContabil) from _C_TipDocumentContabil)
+where lower(Nume) = 'tipdocumentcontabil' and Valoare < (select max(IdTipDocumentContabil) from _C_TipDocumentContabil);
 
 insert into _C_MachetaContare (IdMachetaContare, Denumire, Tip, ObiectMacheta, DocumentNumber, Comment, Grupare)
 select -110104, 'Plata salariat', 'DF', '_vw_C_Contare_DF_PlataSalariat', 'NumarDocument',
@@ -32,7 +36,8 @@ where not exists (select 1 from _C_MachetaContareXTipTran where IdTipTran = -110
 
 insert into _C_ElemMachetaContare (IdElemMachetaContare, IdMachetaContare, IdTipDocumentContabil, NrLinie, Conditie,
                                    DebitAccount, CreditAccount, Value, Explicatie)
-select T.IdElem, -110104, -110104, T.NrLinie, T.Conditie, 'coalesce(ContTip, ''421'')', T.Credit,
+select T.IdElem, -110104, (select min(IdTipDocumentContabil) from _C_TipDocumentContabil
+                          where Denumire = 'Plati salariati'), T.NrLinie, T.Conditie, 'coalesce(ContTip, ''421'')', T.Credit,
        'round(ValoareLei, 2)', '''Plata salariat '' + coalesce(Salariat, '''')'
 from (select -11010401 as IdElem, 1 as NrLinie, 'ContBanca is not null' as Conditie, 'ContBanca' as Credit
       union all select -11010402, 2, 'ContBanca is null and ContCasa is not null', 'ContCasa') T

@@ -323,6 +323,9 @@ TEST_P(ModelTest, AttributesOfferedAreTheColumnsOfThePostingViewsOfTheTypesKind)
 TEST_P(ModelTest, LookupListsNameOnlyExistingTablesAndColumns)
 {
     auto& con = connection();
+    // The table holds the test's three types only (not those every company
+    // is made with).
+    con.execute(QStringLiteral("delete from _C_TipDocumentContabil"));
     con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
                                "values (1, 'D', 'Facturi', 1), (2, 'D', 'Plati', 1), (3, 'D', 'Vechi', 0)"));
     struct Case {
