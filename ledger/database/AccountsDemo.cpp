@@ -191,6 +191,10 @@ const DemoAccount Chart[] = {
     {"8035", "Stocuri de natura obiectelor de inventar date in folosinta", 'A'},
     {"891", "Bilant de deschidere", 'B'},
     {"892", "Bilant de inchidere", 'B'},
+    // Added after the rest (the accounts above keep their ids): the health
+    // fund's medical indemnities the salary month posts (4382 = 423).
+    {"438", "Alte datorii si creante sociale", 'B'},
+    {"4382", "Alte creante sociale", 'A'},
 };
 
 // The longest symbol of the chart that the account's symbol extends ("401"

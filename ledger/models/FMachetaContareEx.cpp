@@ -35,7 +35,7 @@ TFFMachetaContareEx::TFFMachetaContareEx(QObject* owner) : TFFMasterDetail(owner
     tip->setDataSource(dsMaster());
     tip->setDataField(QStringLiteral("Tip"));
     tip->setItems({QStringLiteral("D"), QStringLiteral("DF"), QStringLiteral("DFM"), QStringLiteral("MF"),
-                   QStringLiteral("MFM")});
+                   QStringLiteral("MFM"), QStringLiteral("L")});
     head->addRow(QStringLiteral("Tip"), tip);
     const auto openSql = [this](const QString& field) {
         RunShowingErrors([this, field] {

@@ -2,6 +2,7 @@
 // the settlement rebuilt on the server, the medical-leave calculation base
 // and the contributions owed to the state.
 #include "payroll/database/MonthData.h"
+#include "payroll/database/MonthPosting.h"
 #include "payroll/database/MonthProcedures.h"
 #include "payroll/database/MonthSalary.h"
 
@@ -283,6 +284,8 @@ void getAvans(ProcCall& call)
                   QVariant::fromValue(card ? rest : Money()), QVariant::fromValue(card ? Money() : rest)});
     }
     rows.flush();
+    // A month already posted follows its advance (the settlement takes it whole).
+    KeepMonthNoteInStep(con, r.month.IdLunaSalariu);
 }
 
 // ------------------------------------------------------------------ medical leave base

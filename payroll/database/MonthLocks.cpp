@@ -1,4 +1,5 @@
 // The stage locks of the salary months and the removal of an employer firm.
+#include "payroll/database/MonthPosting.h"
 #include "payroll/database/MonthProcedures.h"
 
 #include "database/procedures/Procedures.h"
@@ -135,6 +136,10 @@ void firmaDelete(ProcCall& call)
             throw pv::db::DbError(
                 QStringLiteral("Firma nu poate fi stearsa: o luna salariala a ei este deschisa de alt utilizator."));
     const QString months = QStringLiteral("(select IdLunaSalariu from _HR_LunaSalariu where idFG = :fg)");
+    // The months' notes go with them (refused in a closed accounting month).
+    const auto posted = con.select(QStringLiteral("select IdLunaSalariu from _HR_LunaSalariu where idFG = :fg"), fg);
+    for (const auto& m : posted.rows)
+        RemoveMonthNotes(con, m[0].toInt(), true);
     for (const QString& t : MonthStageTables())
         con.execute(QStringLiteral("delete from %1 where IdLunaSalariu in %2").arg(t, months), fg);
     con.execute(QStringLiteral("delete from _HR_TichetPeLuna where IdTichetMaster in (select IdTichetMaster "

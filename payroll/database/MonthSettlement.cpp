@@ -3,6 +3,7 @@
 // contributions, tax and net pay; what the employer owes the state; the
 // month's D112 declaration filled from it.
 #include "payroll/database/MonthData.h"
+#include "payroll/database/MonthPosting.h"
 #include "payroll/database/MonthDeclaration.h"
 #include "payroll/database/MonthSalary.h"
 
@@ -573,6 +574,8 @@ void getLichidare(ProcCall& call)
     rowsG.flush();
     rowsL.flush();
     rowsA.flush();
+    // A month already posted follows its settlement.
+    KeepMonthNoteInStep(con, m.IdLunaSalariu);
 }
 
 namespace {
@@ -696,6 +699,7 @@ void calculDariLichidare(ProcCall& call)
                             {QStringLiteral("b"), mv(d.baza)},
                             {QStringLiteral("s"), mv(d.suma)}}));
     }
+    KeepMonthNoteInStep(con, m.IdLunaSalariu);
 }
 
 // _HR_IstoricVenituri: a month closed writes each employee's income of the

@@ -1,6 +1,7 @@
 #include "payroll/database/PayrollDatabase.h"
 
 #include "database/SubsystemDatabase.h"
+#include "payroll/database/MonthPosting.h"
 #include "payroll/database/MonthProcedures.h"
 #include "payroll/database/SetupProcedures.h"
 #include "platform/db/Connection.h"
@@ -24,6 +25,7 @@ void registerPayrollProcedures()
     pv::database::payroll::registerMonthLockProcedures();
     pv::database::payroll::registerMonthFetchProcedures();
     pv::database::payroll::registerGenericDeclarationProcedures();
+    pv::database::payroll::registerMonthPostingProcedures();
 }
 
 void loadPayrollDemo(pv::db::Connection& con)
@@ -40,7 +42,8 @@ void RegisterPayrollDatabase()
 {
     pv::database::SubsystemDatabase side;
     side.name = QStringLiteral("payroll");
-    side.dependsOn = {QStringLiteral("d112")};
+    // The ledger: a salary month posts its note (kind L).
+    side.dependsOn = {QStringLiteral("d112"), QStringLiteral("documents"), QStringLiteral("ledger")};
     side.scripts = [] {
         initPayrollDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/payroll"));

@@ -18,6 +18,8 @@ public:
     QString StageFlagField() const override { return QStringLiteral("StareLichidare"); }
     int StageRightTag() const override { return -9838; }
     QString FetchProcedure() const override { return QStringLiteral("_HR_GetLichidare"); }
+    // The settlement is the month's document in the books (kind L).
+    QString NoteKind() const override { return QStringLiteral("L"); }
     QString FetchConfirmation(payroll::FetchMode Mode) const override;
     // The settlement's rows may change while the month is open (the stage
     // flag does not close them: the stage is finalised by its box).

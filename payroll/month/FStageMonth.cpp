@@ -69,6 +69,10 @@ void TFFStageMonth::ActionList1Update()
 {
     TFFMasterDetail::ActionList1Update();
     TFBOStageMonth* s = Stage();
+    // A stage whose month has a note offers "Nota contabila" over the list
+    // and the month alike.
+    if (s && !s->NoteKind().isEmpty() && acNotaMaster())
+        acNotaMaster()->setVisible(true);
     if (!s || !m_finalizat)
         return;
     const bool closed = s->MonthClosed();

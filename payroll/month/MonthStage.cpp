@@ -2,6 +2,7 @@
 
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
 #include "framework/forms/BusyWindow.h"
@@ -192,6 +193,28 @@ void TFBOStageMonth::BeforeUpdates()
     if (m_lockedMonth != 0)
         payroll::LockStage(m_lockedMonth, StageComment());
     TFBOMasterDetail::BeforeUpdates();
+}
+
+void TFBOStageMonth::AfterUpdatesTran()
+{
+    TFBOMasterDetail::AfterUpdatesTran();
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return;
+    db::Params p;
+    p.set(QStringLiteral("@IdLunaSalariu"), m->fieldByName(QStringLiteral("IdLunaSalariu"))->value());
+    RequireProgramConnection().callProcedure(QStringLiteral("_HR_ContareLichidare"), p);
+}
+
+void TFBOStageMonth::ShowAccountingNote()
+{
+    TFBOMasterDetail::ShowAccountingNote();
+    ds::DataSet* m = Master();
+    if (NoteKind().isEmpty() || !m->isActive() || m->isEmpty() || !FBODictionary())
+        return;
+    FBODictionary()->ShowDocumentAccountingNote(m->fieldByName(QStringLiteral("idFG"))->asInteger(),
+                                                m->fieldByName(QStringLiteral("IdLunaSalariu"))->asInteger(),
+                                                NoteKind(), 0);
 }
 
 void TFBOStageMonth::AfterUpdates()

@@ -95,8 +95,20 @@ public:
     Q_INVOKABLE void MonthAfterInsertAbort(pv::ds::DataSet* DataSet);
 
     void BeforeUpdates() override;
+    // In the save's transaction: a month whose note was posted keeps it in
+    // step with what the save wrote (_HR_ContareLichidare: posted again,
+    // or removed when the settlement is no longer finalised).
+    void AfterUpdatesTran() override;
     void AfterUpdates() override;
     void AfterCancelUpdates() override;
+
+    // The posting kind of the month's note ("L" for the settlement), empty
+    // for a stage that has none.
+    virtual QString NoteKind() const { return QString(); }
+    // "Nota contabila": the note of the month's document (idFG,
+    // IdLunaSalariu) of NoteKind, posted when it has none yet, shown by the
+    // dictionary; nothing for a stage without a note.
+    void ShowAccountingNote() override;
 
 protected:
     // Runs one fetch mode after its confirmation; false when declined.

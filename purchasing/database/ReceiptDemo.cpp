@@ -44,8 +44,9 @@ void receiptTemplate(Connection& con, int idTipTran, const QString& name, const 
     if (!con.scalar(QStringLiteral("select 1 from _C_MachetaContareXTipTran where IdTipTran = :t"), params({{QStringLiteral("t"), idTipTran}}))
              .isNull())
         return;
-    const QVariant type = con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil"));
-    pv::ledger::WriteDemoTemplate(con, idTipTran, name, type.toInt(), lines, view);
+    // The demo's invoices' note type (the company's first type is not
+    // always one of documents: every company holds the salary notes' type).
+    pv::ledger::WriteDemoTemplate(con, idTipTran, name, pv::ledger::DemoInvoiceNoteType(con), lines, view);
 }
 
 void run(Connection& con, const QString& procedure, qint64 id, const QList<QPair<QString, QVariant>>& extra = {})

@@ -42,8 +42,10 @@ void costTemplate(Connection& con, int idTipTran, const QString& name, const QSt
                     params({{QStringLiteral("t"), idTipTran}}))
              .isNull())
         return;
-    QVariant type = con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil"));
-    pv::ledger::WriteDemoTemplate(con, idTipTran, name, type.toInt(),
+    // The demo's invoices' note type (the company's first type is not
+    // always one of documents: every company holds the salary notes' type).
+    const int type = pv::ledger::DemoInvoiceNoteType(con);
+    pv::ledger::WriteDemoTemplate(con, idTipTran, name, type,
                       {{QString(), QString(QLatin1Char('\'') + debit + QLatin1Char('\'')),
                         QString(QLatin1Char('\'') + credit + QLatin1Char('\'')), QStringLiteral("ValCost"),
                         QString(QLatin1Char('\'') + name + QStringLiteral(" ' + NumarDocument"))}});

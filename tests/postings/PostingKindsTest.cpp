@@ -22,12 +22,6 @@ using namespace pv;
 
 namespace {
 
-// The posting kinds whose template another change brings (merged with
-// it); the integrator empties this list at that merge.
-const QSet<int> AwaitingTheirTemplate{
-    -110104, // "Plata salariat": the salary payment, with the salary month's posting
-};
-
 // Kinds whose confirmation runs the posting step but whose documents
 // change no account: what they record is a state, a place, an attribute or
 // an intention, never a value. A new kind is taken to post until it is
@@ -118,8 +112,6 @@ TEST_P(PostingKindsTest, EveryKindThatPostsHasItsTemplateAndWritesABalancedNote)
             EXPECT_FALSE(templated) << it.key() << " posts: it is no kind that writes no note";
             continue;
         }
-        if (AwaitingTheirTemplate.contains(it.key()))
-            continue;
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(it.key()).arg(it->className).toStdString());
         if (!templated) {
             missing << QStringLiteral("%1 (%2)").arg(it.key()).arg(it->className);

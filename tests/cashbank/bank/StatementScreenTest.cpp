@@ -1807,6 +1807,73 @@ TEST_P(StatementScreenTest, TheTaxesOfASalaryNoteArePaidFromTheStatementWithOneN
     EXPECT_TRUE(rows(paidSql).last().startsWith(QStringLiteral("444 600"))) << text(rows(paidSql));
 }
 
+// The demo company's salary month, settled, finalised and posted, is
+// offered by "Plati taxe salarii": its note (of the salary notes' type, which
+// every company holds) with the "4" accounts it credits and what each has to
+// pay.
+TEST_P(StatementScreenTest, ThePostedSalaryMonthsTaxesAreOfferedToPay)
+{
+    auto& con = programConnection();
+    ASSERT_EQ(scalar(QStringLiteral("select count(*) from _C_TipDocumentContabil where IdTipDocumentContabil = 48")).toInt(), 1);
+    const db::ResultSet month = con.select(QStringLiteral(
+        "select min(L.IdLunaSalariu), min(L.idFG), min(L.An), min(L.Luna) from _HR_LunaSalariu L "
+        "where exists (select 1 from _HR_Angajat A where A.IdFG = L.idFG)"));
+    ASSERT_FALSE(month.isEmpty());
+    for (const char* stage : {"_HR_GetPontaj", "_HR_GetAvans", "_HR_GetLichidare"}) {
+        db::Params p;
+        p.set(QStringLiteral("@IdLunaSalariu"), month.rows[0][0]);
+        p.set(QStringLiteral("@IdFG"), month.rows[0][1]);
+        p.set(QStringLiteral("@An"), month.rows[0][2]);
+        p.set(QStringLiteral("@Luna"), month.rows[0][3]);
+        if (QLatin1String(stage) == QLatin1String("_HR_GetPontaj"))
+            p.set(QStringLiteral("@JustConcedii"), 0);
+        con.callProcedure(QString::fromLatin1(stage), p);
+    }
+    con.execute(QStringLiteral("update _HR_LunaSalariu set StareLichidare = 1 where IdLunaSalariu = %1")
+                    .arg(month.rows[0][0].toInt()));
+    db::Params post;
+    post.set(QStringLiteral("@IdSpatiu"), month.rows[0][1]);
+    post.set(QStringLiteral("@IdDocument"), month.rows[0][0]);
+    post.set(QStringLiteral("@Tip"), QStringLiteral("L"));
+    post.set(QStringLiteral("@External"), 0);
+    post.set(QStringLiteral("@Flag"), QVariant());
+    con.callProcedure(QStringLiteral("_C_ContareDocInTran"), post);
+    // What the note credits on each "4" account, from its rows.
+    const QStringList due = rows(QStringLiteral(
+        "select A.Symbol || ' ' || cast(cast(sum(D.DebitValue) * 100 as bigint) as varchar(20)) from "
+        "_C_AccountingNoteDetail D inner join _C_Account A on A.IdAccount = D.IdCreditAccount inner join "
+        "_C_AccountingNote_All N on N.IdSpatiu = D.IdSpatiu and N.IdAccountingNote = D.IdAccountingNote inner join "
+        "_C_DocXDocument X on X.IdDoc = N.IdDoc where X.IdLunaSalariu = %1 and A.Symbol like '4%' "
+        "group by A.Symbol order by A.Symbol").arg(month.rows[0][0].toInt()));
+    for (const char* symbol : {"421", "4312", "4314", "436", "444"})
+        EXPECT_TRUE(std::any_of(due.begin(), due.end(), [&](const QString& l) {
+            return l.startsWith(QLatin1String(symbol) + QLatin1Char(' '));
+        })) << symbol << " " << text(due);
+
+    auto* f = openWithNewStatement(marchDay(18));
+    ASSERT_NE(f, nullptr);
+    QStringList shown;
+    QString chosen;
+    ScopedModalHook dialog([&](QDialog& d) {
+        auto* p = qobject_cast<TFFPlatiTaxeSalarii*>(&d);
+        if (!p)
+            return int(QDialog::Rejected);
+        chosen = p->cbNota()->currentText();
+        ds::DataSet* accounts = p->Grid()->dataSource()->dataSet();
+        for (int r = 0; r < accounts->recordCount(); ++r)
+            shown << accounts->value(r, accounts->fieldByName(QStringLiteral("SymbolC"))).toString() + QLatin1Char(' ')
+                    + QString::number(qRound64(moneyOf(accounts->value(r, accounts->fieldByName(QStringLiteral("DePlata"))))
+                                                   .toDouble() * 100));
+        return int(QDialog::Rejected);
+    });
+    pickFromMenu(f, "Plati taxe salarii");
+    EXPECT_TRUE(chosen.contains(QStringLiteral("%1/%2").arg(month.rows[0][3].toInt(), 2, 10, QLatin1Char('0'))
+                                    .arg(month.rows[0][2].toInt())))
+        << chosen.toStdString();
+    shown.sort();
+    EXPECT_EQ(shown, due);
+}
+
 // A row of the bank's file that settles card takings: "Alege carduri"
 // keeps the ticked cards for the row, "Prelucreaza" confirms them (notes
 // from 5125 into the account) at the row's day; a card row without cards

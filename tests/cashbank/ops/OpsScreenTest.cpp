@@ -57,6 +57,28 @@ protected:
 
     // A day of the demo company's open financial year.
     QDate today() { return QDate(2025, 6, 10); }
+    // "Plata salariat" opened (or `f`, back on its list) on a new payment of
+    // "Prime" to the first active person, of `value` typed; null when the
+    // screen did not open.
+    TFFDocFinanciarPropriu* newEmployeePayment(const QString& value, TFFDocFinanciarPropriu* f = nullptr)
+    {
+        const QString name =
+            scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = (select min(IdPersoana) from _Persoana "
+                                  "where IsActiv = 1 and IdPersoana > 1)"))
+                .toString();
+        if (f)
+            EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+        else
+            f = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acPlataSalariat")));
+        if (!f)
+            return nullptr;
+        EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+        PickDate(f, "edData", today());
+        Pick(f, "cbSalariat", name);
+        Pick(f, "cbTipPlata", QStringLiteral("Prime"));
+        Type(f, "edValDocument", value);
+        return f;
+    }
     QString accountText(int id)
     {
         return scalar(QStringLiteral("select NrCont from _ContBanca where IdContBanca = %1").arg(id)).toString();
@@ -519,18 +541,9 @@ TEST_P(OpsScreenTest, AnAdvanceIsPaidFromADeskOrAnAccountAndARestCollectedIsAllo
 
 TEST_P(OpsScreenTest, AnEmployeePaymentNeedsADeskOrAnAccountAndIsAllocatedWhenConfirmed)
 {
-    const QString name =
-        scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = (select min(IdPersoana) from _Persoana "
-                              "where IsActiv = 1 and IdPersoana > 1)"))
-            .toString();
-    auto* f = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acPlataSalariat")));
+    auto* f = newEmployeePayment(QStringLiteral("800"));
     ASSERT_NE(f, nullptr);
     ds::DataSet* m = f->Operation()->Master();
-    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
-    PickDate(f, "edData", today());
-    Pick(f, "cbSalariat", name);
-    Pick(f, "cbTipPlata", QStringLiteral("Prime"));
-    Type(f, "edValDocument", QStringLiteral("800"));
     // Neither a desk nor an account: refused.
     Pick(f, "cbContPropriu", accountText(101));
     m->fieldByName(QStringLiteral("IdContBancaProprie"))->clear();
@@ -553,6 +566,53 @@ TEST_P(OpsScreenTest, AnEmployeePaymentNeedsADeskOrAnAccountAndIsAllocatedWhenCo
                   "D.IdDocumentFinanciar inner join _ElemDictionar E on E.IdElemDic = S.IdTipOperatie "
                   "where D.IdTipDocument = -110104"))),
               "800|1|1602|Prime");
+}
+
+// "Plata salariat" confirmed posts its type's account (421 for "Prime")
+// against the cash desk's or the bank account's own account, for the value
+// typed; "Deconfirmare" takes its note away.
+TEST_P(OpsScreenTest, AnEmployeePaymentPostsItsTypesAccountAndUnpostsWhenUnconfirmed)
+{
+    const QString bank = scalar(QStringLiteral("select SymbolCont from _ContBanca where IdContBanca = 101")).toString();
+    ASSERT_TRUE(bank.startsWith(QStringLiteral("5121."))) << bank.toStdString();
+    const struct {
+        const char* control;
+        QString choice;
+        QString expected;
+    } cases[] = {{"cbCasa", QStringLiteral("Casa sediu"), QStringLiteral("421=5311 812.35")},
+                 {"cbContPropriu", accountText(101), QStringLiteral("421=") + bank + QStringLiteral(" 812.35")}};
+    TFFDocFinanciarPropriu* f = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        f = newEmployeePayment(QStringLiteral("812.35"), f);
+        ASSERT_NE(f, nullptr);
+        ds::DataSet* m = f->Operation()->Master();
+        Pick(f, c.control, c.choice);
+        Click(f, "chkConfirmat");
+        said.clear();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.isEmpty()) << joined(said);
+        const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+        const QString lines = QStringLiteral(
+            "select DA.Symbol || '=' || CA.Symbol || ' ' || cast(D.DebitValue as varchar(30)) from _C_DocXDocument L "
+            "inner join _C_AccountingNote N on N.IdDoc = L.IdDoc "
+            "inner join _C_AccountingNoteDetail D on D.IdSpatiu = N.IdSpatiu and D.IdAccountingNote = N.IdAccountingNote "
+            "inner join _C_Account DA on DA.IdAccount = D.IdDebitAccount "
+            "inner join _C_Account CA on CA.IdAccount = D.IdCreditAccount "
+            "where L.IdDocumentFinanciar = %1 order by 1").arg(id);
+        const QStringList posted = rows(lines);
+        ASSERT_EQ(posted.size(), 1) << joined(posted);
+        EXPECT_TRUE(posted[0].startsWith(c.expected)) << posted[0].toStdString();
+        // Unconfirmed ("Deconfirmare"): the note goes.
+        EXPECT_TRUE(pv::test::ClickAction(f, "acDeconfirmare"));
+        EXPECT_EQ(joined(said), joined({QStringLiteral("Doriti sa deconfirmati documentul?"),
+                                        QStringLiteral("Documentul s-a deconfirmat cu succes!")}));
+        EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(id))
+                      .toInt(),
+                  0);
+        EXPECT_TRUE(rows(lines).isEmpty()) << joined(rows(lines));
+        said.clear();
+    }
 }
 
 TEST_P(OpsScreenTest, CancelledVouchersAreListedByTheRightNotByTheUserId)

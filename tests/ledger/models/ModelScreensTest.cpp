@@ -149,6 +149,37 @@ TEST_P(ModelScreensTest, TheTemplateEditorsObjectListsFollowTheTemplatesKindCode
     m->cancel();
 }
 
+// The salary month's template ships with the company: the editor shows it
+// with its kind code "L" among those offered, the salary months' posting
+// source among its objects, and an accountant's change to it is saved.
+TEST_P(ModelScreensTest, TheSalaryMonthsTemplateIsOfferedOnItsKindCodeAndChanged)
+{
+    auto* f = openScreen<TFFMachetaContareEx>(QStringLiteral("acMachetaContareEx"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    auto* bo = qobject_cast<TFBOMachetaContareEx*>(f->BOMD());
+    ASSERT_NE(bo, nullptr);
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Denumire", QStringLiteral("Lichidare salarii")));
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+    auto* tip = f->findChild<wdg::DBComboBox*>(QStringLiteral("cbTip"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->items().contains(QStringLiteral("L")));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Tip"))->asString(), QStringLiteral("L"));
+    auto* source = f->findChild<wdg::DBComboBox*>(QStringLiteral("cbObiectMacheta"));
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->items().join(QLatin1Char(',')).toLower().split(u',').contains(
+        QStringLiteral("_vw_c_contare_l_lunasalariu")))
+        << source->items().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(pv::test::Type(f, "edDenumire", QStringLiteral("Salarii lunare")));
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_EQ(programConnection()
+                  .scalar(QStringLiteral("select M.Denumire from _C_MachetaContare M inner join _C_MachetaContareXTipTran X "
+                                         "on X.IdMachetaContare = M.IdMachetaContare where X.IdTipTran = -130001"))
+                  .toString(),
+              QStringLiteral("Salarii lunare"));
+}
+
 TEST_P(ModelScreensTest, TheTemplateEditorSavesCostCentreLinesAndValidatesWhatItShows)
 {
     auto* f = openScreen<TFFMachetaContareEx>(QStringLiteral("acMachetaContareEx"));
