@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "database/Catalogue.h"
+#include "database/ReaderRole.h"
 #include "database/SubsystemDatabase.h"
 #include "platform/db/TransactionScope.h"
 
@@ -373,6 +374,8 @@ int upgradeSchema(Connection& con, const QList<SubsystemDatabase>& sides)
     }
     if (applied > 0)
         keepCountersAboveTheirRows(con);
+    // Every upgrade: tables a script made since are readable by the role.
+    ensureReaderRole(con);
     return applied;
 }
 

@@ -330,6 +330,7 @@ QStringList StartupClassNames()
         "TFBOBorderouChitante", "TFBOContracteImprumut", "TFBODocFinIncasareBanca", "TFBODocFinIncasareChitanta",
         "TFBODocFinIncasareCreditNota", "TFBODocFinIncasareInchidereBO", "TFBODocFinPlataBanca",
         "TFBODocFinPlataCreditNota", "TFBODocFinPlataInchidereBO", "TFBODocFinanciarCommon",
+        "TFBODocFinanciarCommonIncasare", "TFBODocFinanciarCommonPlata",
         "TFBODocFinanciarCompensare", "TFBODocFinanciarIncasareAlocari", "TFBODocFinanciarIncasareAlocariAvans",
         "TFBODocFinanciarIncasareAlocariEx", "TFBODocFinanciarIncasareAnulare", "TFBODocFinanciarIncasareCesiune",
         "TFBODocFinanciarIncasareDiverse", "TFBODocFinanciarIncasareStornare", "TFBODocFinanciarPlataAlocari",

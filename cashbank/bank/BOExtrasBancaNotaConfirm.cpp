@@ -188,7 +188,10 @@ void TFBOExtrasBancaNota::SelectAllRowPayments(bool State) { tickAll(PlatiNeconf
 void TFBOExtrasBancaNota::ConfirmSelectedPayments()
 {
     TQivClientDataSet* list = PlatiNeconfirmate();
-    if (!anyTicked(list) || !asked("Doriti confirmarea platilor selectate?"))
+    // Nothing ticked is said, not passed over in silence.
+    if (!anyTicked(list))
+        RaiseError(QStringLiteral("Nu este bifata nicio plata de confirmat!"));
+    if (!asked("Doriti confirmarea platilor selectate?"))
         return;
     const QVariant day = dayOfStatementEnd();
     // The ticked payments are confirmed together (each as its own
@@ -206,6 +209,20 @@ void TFBOExtrasBancaNota::ConfirmSelectedPayments()
     {
         db::TransactionScope tran(con);
         ConfirmPayments(con, ticked, day);
+        // A ticked payment the run left unconfirmed is named, with the
+        // reason, and nothing of the run is kept.
+        for (const auto& [spatiu, id] : ticked) {
+            const db::ResultSet rs = con.select(
+                QStringLiteral("select Numar, IsConfirmat, IsAnulat from _DocumentFinanciar "
+                               "where IdSpatiu = :IdSpatiu and IdDocumentFinanciar = :Id"),
+                db::params({{QStringLiteral("IdSpatiu"), spatiu}, {QStringLiteral("Id"), id}}));
+            if (rs.isEmpty())
+                RaiseError(QStringLiteral("O plata bifata nu mai exista (a fost stearsa de alt utilizator)!"));
+            if (rs.rows[0][1].toInt() != 1)
+                RaiseError(QStringLiteral("Plata %1 nu a fost confirmata%2!")
+                               .arg(rs.rows[0][0].toString(),
+                                    rs.rows[0][2].toInt() == 1 ? QStringLiteral(": este anulata") : QString()));
+        }
         tran.commit();
     }
     AddPendingNotes();

@@ -24,6 +24,7 @@
 #include "database/procedures/Procedures.h"
 #include "platform/db/DbTypes.h"
 #include "platform/db/TransactionScope.h"
+#include "platform/format/TextLength.h"
 
 namespace pv::database::d112 {
 
@@ -279,7 +280,7 @@ private:
 void refuseTooLong(QStringView value, int size, const Where& at, const QString& column)
 {
     // Counted as the engines count: characters, not UTF-16 units.
-    if (size > 0 && value.size() > size && value.toUcs4().size() > size)
+    if (size > 0 && value.size() > size && pv::fmt::CharacterCount(value) > size)
         fault(at, column, QStringLiteral("valoarea este mai lunga decat campul ei (cel mult %1 caractere).").arg(size));
 }
 

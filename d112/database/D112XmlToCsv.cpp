@@ -48,6 +48,7 @@ public:
 
     void read(const QString& text)
     {
+        refuseOverlongAttribute(text);
         QXmlStreamReader xml(text);
         QStringList open;
         while (!xml.atEnd()) {
@@ -104,6 +105,95 @@ public:
     static constexpr int MaxAttributeLength = 1000;
 
 private:
+    // The stream reader takes a start tag whole before it hands over its
+    // attributes: a value of a hundred million characters would be read to
+    // its end, for a minute, before its length is looked at. The text is
+    // first walked as far as its first value over the limit (an entity or
+    // character reference counted as the one character it stands for), and
+    // refused there, naming the line, the attribute and its element;
+    // comments, processing instructions and CDATA are passed over.
+    static void refuseOverlongAttribute(const QString& text)
+    {
+        const qsizetype n = text.size();
+        int line = 1;
+        const auto skipTo = [&](qsizetype from, QStringView end) {
+            const qsizetype at = text.indexOf(end, from);
+            const qsizetype to = at < 0 ? n : at + end.size();
+            line += int(QStringView(text).mid(from, to - from).count(QLatin1Char('\n')));
+            return to;
+        };
+        for (qsizetype i = 0; i < n;) {
+            const QChar c = text[i];
+            if (c == QLatin1Char('\n'))
+                ++line;
+            if (c != QLatin1Char('<')) {
+                ++i;
+                continue;
+            }
+            const QStringView rest = QStringView(text).mid(i);
+            if (rest.startsWith(u"<!--")) {
+                i = skipTo(i + 4, u"-->");
+                continue;
+            }
+            if (rest.startsWith(u"<![CDATA[")) {
+                i = skipTo(i + 9, u"]]>");
+                continue;
+            }
+            if (rest.startsWith(u"<?")) {
+                i = skipTo(i + 2, u"?>");
+                continue;
+            }
+            if (rest.startsWith(u"<!") || rest.startsWith(u"</")) {
+                ++i;
+                continue;
+            }
+            // A start tag: its name, then name="value" pairs up to ">".
+            qsizetype j = i + 1;
+            while (j < n && !text[j].isSpace() && text[j] != QLatin1Char('>') && text[j] != QLatin1Char('/'))
+                ++j;
+            const QString element = text.mid(i + 1, j - i - 1);
+            QString attribute;
+            qsizetype nameStart = -1;
+            while (j < n && text[j] != QLatin1Char('>')) {
+                const QChar t = text[j];
+                if (t == QLatin1Char('\n'))
+                    ++line;
+                if (t == QLatin1Char('"') || t == QLatin1Char('\'')) {
+                    qsizetype k = j + 1;
+                    int length = 0;
+                    while (k < n && text[k] != t) {
+                        if (text[k] == QLatin1Char('\n'))
+                            ++line;
+                        if (text[k] == QLatin1Char('&')) {
+                            const qsizetype semi = text.indexOf(QLatin1Char(';'), k);
+                            k = semi < 0 || semi - k > 12 ? k + 1 : semi + 1;
+                        } else {
+                            ++k;
+                        }
+                        if (++length > MaxAttributeLength)
+                            throw DbError(QStringLiteral("Fisierul XML, linia %1: atributul %2 al elementului %3 are "
+                                                         "peste %4 de caractere.")
+                                              .arg(line)
+                                              .arg(attribute, element)
+                                              .arg(MaxAttributeLength));
+                    }
+                    j = k + 1;
+                    nameStart = -1;
+                    continue;
+                }
+                if (t.isSpace() || t == QLatin1Char('=')) {
+                    if (nameStart >= 0)
+                        attribute = text.mid(nameStart, j - nameStart);
+                    nameStart = -1;
+                } else if (nameStart < 0) {
+                    nameStart = j;
+                }
+                ++j;
+            }
+            i = j;
+        }
+    }
+
     [[noreturn]] void refuse(const QXmlStreamReader& xml, const QString& text) const
     {
         throw DbError(QStringLiteral("Fisierul XML, linia %1: %2").arg(xml.lineNumber()).arg(text));
@@ -232,10 +322,6 @@ private:
             if (!a.namespaceUri().isEmpty())
                 continue;  // xsi:schemaLocation and the like are not the form's
             const QString name = a.name().toString();
-            if (a.value().size() > MaxAttributeLength)
-                refuse(xml, QStringLiteral("atributul %1 al elementului %2 are peste %3 de caractere.")
-                                .arg(name, element.isEmpty() ? m_layout->rootElement : element)
-                                .arg(MaxAttributeLength));
             bool known = false;
             for (const XmlAttributeSource& src : s.attributes) {
                 const bool here = s.level == XmlLevel::Root ? (element.isEmpty() ? src.element.isEmpty()

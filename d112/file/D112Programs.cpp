@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QTemporaryFile>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -102,8 +103,25 @@ ProgramOutcome runValidator(const ValidatorSettings& settings, const QStringList
     if (!QFileInfo(settings.jarPath).isFile())
         RaiseError(QStringLiteral("Validatorul DUKIntegrator nu a fost gasit: %1")
                        .arg(QDir::toNativeSeparators(settings.jarPath)));
-    ProgramOutcome outcome =
-        RunAndWaitForOutput(settings.javaProgram, QStringList{QStringLiteral("-jar"), settings.jarPath} + arguments);
+    const QStringList all = QStringList{QStringLiteral("-jar"), settings.jarPath} + arguments;
+    if (secret.isEmpty())
+        return RunAndWaitForOutput(settings.javaProgram, all);
+    // A command line is anybody's to read (ps, /proc/<pid>/cmdline): the
+    // PIN goes in an argument file of the Java launcher ("java @file", Java
+    // 9 and later), which it reads as if the arguments were typed, private
+    // to this user (0600) and removed once the run ends.
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/pv-validator-XXXXXX.args"));
+    if (!file.open())
+        RaiseError(QStringLiteral("Fisierul de argumente al validatorului nu poate fi scris: %1").arg(file.errorString()));
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QByteArray text;
+    for (QString a : all)
+        text += '"' + a.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\"")).toUtf8()
+                + "\"\n";
+    if (file.write(text) != text.size() || !file.flush())
+        RaiseError(QStringLiteral("Fisierul de argumente al validatorului nu poate fi scris: %1").arg(file.errorString()));
+    file.close();
+    ProgramOutcome outcome = RunAndWaitForOutput(settings.javaProgram, {QLatin1Char('@') + file.fileName()});
     outcome.Output = maskSecret(outcome.Output, secret);
     return outcome;
 }

@@ -35,9 +35,12 @@ QStringList validatorPdfArguments(const QString& xmlFile, bool Signed, const QSt
 
 // Runs the validator with the arguments and waits for it. A jar that is not
 // there, a Java program that cannot be started, or one that crashes raises
-// EQivException; a failure exit code is the caller's to judge. Every
-// occurrence of `secret` (the smart card's PIN) in the validator's output is
-// masked before anything is returned.
+// EQivException; a failure exit code is the caller's to judge. With a
+// `secret` (the smart card's PIN) among the arguments, the command line
+// holds none of them: "-jar <jar> <arguments>" go in a private argument
+// file of the Java launcher, started as "java @<file>". Every occurrence of
+// the secret in the validator's output is masked before anything is
+// returned.
 ProgramOutcome runValidator(const ValidatorSettings& settings, const QStringList& arguments,
                             const QString& secret = QString());
 

@@ -13,6 +13,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/db/DbTypes.h"
 #include "platform/db/Money.h"
+#include "platform/format/TextLength.h"
 #include "platform/format/XmlText.h"
 
 namespace pv {
@@ -119,7 +120,8 @@ QVariant convertText(const QString& raw, const ds::Field& f, QString& error)
                         .arg(bad->position + 1);
             return QVariant();
         }
-        if (f.size() > 0 && text.size() > f.size()) {
+        // Counted as the engines count a varchar: characters.
+        if (f.size() > 0 && fmt::CharacterCount(text) > f.size()) {
             error = QStringLiteral("valoarea \"%1\" are mai mult de %2 caractere").arg(text).arg(f.size());
             return QVariant();
         }

@@ -10,6 +10,7 @@
 #include "platform/db/DbTypes.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/TransactionScope.h"
+#include "platform/db/UserSql.h"
 
 namespace pv::ledger {
 
@@ -19,137 +20,8 @@ namespace {
 
 bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
-// The SQL of both engines read as tokens, the way their own lexers read it:
-// strings with doubled quotes, E'...' strings with backslash escapes,
-// quoted identifiers, $tag$ dollar quotes, nested and line comments,
-// parameters @Name, words, numbers and one-character symbols.
-struct Token {
-    enum Kind { Word, Number, String, EString, DollarQuoted, QuotedName, Comment, Param, Symbol };
-    Token(Kind k, int p, int l = 0) : kind(k), pos(p), len(l) {}
-    Kind kind;
-    int pos = 0, len = 0;
-    bool open = false;      // a quote or comment left unclosed
-    bool backslash = false; // a string holding a backslash
-    QString word() const { return text.toLower(); }
-    QString text;           // Word: as written; Param: the name; QuotedName: the name unquoted
-};
-
-// Letters, digits, "_" and every character past ASCII continue a word on
-// both engines.
-bool IsWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 0x7f; }
-bool IsWordChar(QChar c) { return IsWordStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')); }
-
-// From the quote at i to its closing one (`q` doubled inside stays inside;
-// `escapes`: a backslash takes the next character along).
-Token Quoted(const QString& s, int i, int from, Token::Kind kind, QChar q, bool escapes)
-{
-    Token t{kind, i};
-    int j = from + 1;
-    for (;; ++j) {
-        if (j >= s.size()) {
-            t.open = true;
-            break;
-        }
-        if (s[j] == QLatin1Char('\\')) {
-            t.backslash = true;
-            if (escapes) {
-                ++j;
-                continue;
-            }
-        }
-        if (s[j] == q) {
-            if (j + 1 < s.size() && s[j + 1] == q) {
-                ++j;
-                continue;
-            }
-            ++j;
-            break;
-        }
-    }
-    t.len = j - i;
-    if (kind == Token::QuotedName && !t.open)
-        t.text = s.mid(from + 1, j - from - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-    return t;
-}
-
-QList<Token> Tokenize(const QString& s)
-{
-    QList<Token> out;
-    int i = 0;
-    const auto at = [&s](int k) { return k < s.size() ? s[k] : QChar(); };
-    while (i < s.size()) {
-        const QChar c = s[i];
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            ++i;
-            continue;
-        }
-        Token t{Token::Symbol, i, 1};
-        if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
-            int j = i;
-            while (j < s.size() && s[j] != QLatin1Char('\n') && s[j] != QLatin1Char('\r'))
-                ++j;
-            t = {Token::Comment, i, j - i};
-        } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
-            int depth = 0, j = i;
-            while (j < s.size()) {
-                if (s[j] == QLatin1Char('/') && at(j + 1) == QLatin1Char('*')) {
-                    ++depth;
-                    j += 2;
-                } else if (s[j] == QLatin1Char('*') && at(j + 1) == QLatin1Char('/')) {
-                    j += 2;
-                    if (--depth == 0)
-                        break;
-                } else
-                    ++j;
-            }
-            t = {Token::Comment, i, j - i};
-            t.open = depth > 0;
-        } else if (c == QLatin1Char('\'')) {
-            t = Quoted(s, i, i, Token::String, c, false);
-        } else if (c == QLatin1Char('"')) {
-            t = Quoted(s, i, i, Token::QuotedName, c, false);
-        } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && at(i + 1) == QLatin1Char('\'')) {
-            t = Quoted(s, i, i + 1, Token::EString, QLatin1Char('\''), true);
-        } else if (c == QLatin1Char('$') && (at(i + 1) == QLatin1Char('$') || IsWordStart(at(i + 1)))) {
-            // $tag$ ... $tag$; "$1" and "$name" without a closing "$" stay a symbol.
-            int j = i + 1;
-            while (j < s.size() && IsWordChar(s[j]) && s[j] != QLatin1Char('$'))
-                ++j;
-            if (at(j) == QLatin1Char('$')) {
-                const QString tag = s.mid(i, j - i + 1);
-                const int close = s.indexOf(tag, j + 1);
-                t = {Token::DollarQuoted, i, close < 0 ? int(s.size()) - i : close + int(tag.size()) - i};
-                t.open = close < 0;
-            }
-        } else if (c == QLatin1Char('@') && IsWordStart(at(i + 1))) {
-            int j = i + 1;
-            while (j < s.size() && IsWordChar(s[j]))
-                ++j;
-            t = {Token::Param, i, j - i};
-            t.text = s.mid(i + 1, j - i - 1);
-        } else if (IsWordStart(c)) {
-            int j = i;
-            while (j < s.size() && IsWordChar(s[j]))
-                ++j;
-            t = {Token::Word, i, j - i};
-            t.text = s.mid(i, j - i);
-        } else if (c.isDigit() || (c == QLatin1Char('.') && at(i + 1).isDigit())) {
-            int j = i;
-            while (j < s.size() && (s[j].isDigit() || s[j] == QLatin1Char('.')))
-                ++j;
-            if ((at(j) == QLatin1Char('e') || at(j) == QLatin1Char('E'))
-                && (at(j + 1).isDigit() || ((at(j + 1) == QLatin1Char('+') || at(j + 1) == QLatin1Char('-')) && at(j + 2).isDigit())))
-                for (j += 2; j < s.size() && s[j].isDigit();)
-                    ++j;
-            t = {Token::Number, i, j - i};
-        }
-        if (t.kind == Token::Symbol)
-            t.text = c;
-        out.append(t);
-        i = t.pos + t.len;
-    }
-    return out;
-}
+using Token = pv::db::SqlToken;
+QList<Token> Tokenize(const QString& s) { return pv::db::TokenizeSql(s); }
 
 // The text with what quotes and comments hold blanked (same length), so that
 // nothing inside them is read as SQL.
@@ -239,148 +111,6 @@ QStringList SplitArguments(const QString& text)
     return out;
 }
 
-// A name written U&"..." (optionally followed by UESCAPE 'c') as
-// PostgreSQL reads it: the escape character (a backslash unless UESCAPE
-// names another) followed by four hexadecimal digits, or by "+" and six,
-// is that code point; doubled, it stands for itself. Nothing when the
-// escapes are malformed or the code point is no character.
-std::optional<QString> DecodeUnicodeName(const QString& quoted, QChar escape)
-{
-    QString out;
-    for (int i = 0; i < quoted.size(); ++i) {
-        const QChar c = quoted[i];
-        if (c != escape) {
-            out += c;
-            continue;
-        }
-        if (i + 1 < quoted.size() && quoted[i + 1] == escape) {
-            out += escape;
-            ++i;
-            continue;
-        }
-        const bool six = i + 1 < quoted.size() && quoted[i + 1] == QLatin1Char('+');
-        const int digits = six ? 6 : 4;
-        const int from = i + (six ? 2 : 1);
-        if (from + digits > quoted.size())
-            return std::nullopt;
-        bool ok = false;
-        const uint code = quoted.mid(from, digits).toUInt(&ok, 16);
-        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return std::nullopt;
-        const char32_t one = code;
-        out += QString::fromUcs4(&one, 1);
-        i = from + digits - 1;
-    }
-    return out;
-}
-
-// Reads U&"..." [UESCAPE '...'] as the one name PostgreSQL sees (SQLite
-// reads the same text as "u & name", which no formula needs): the tokens
-// are replaced by one QuotedName holding the decoded name. False, with the
-// reason, when the form is one the check cannot read (U&'...' strings, a
-// bad escape, UESCAPE anywhere else).
-bool ReadUnicodeNames(const QString& text, QList<Token>& tokens, QString& error, const QString& quoting)
-{
-    QList<Token> out;
-    for (int k = 0; k < tokens.size(); ++k) {
-        const Token& t = tokens[k];
-        const bool prefix = t.kind == Token::Word && t.word() == QLatin1String("u") && k + 2 < tokens.size()
-                            && tokens[k + 1].kind == Token::Symbol && tokens[k + 1].text == QLatin1String("&")
-                            && tokens[k + 1].pos == t.pos + 1 && tokens[k + 2].pos == t.pos + 2
-                            && (tokens[k + 2].kind == Token::QuotedName || tokens[k + 2].kind == Token::String);
-        if (t.kind == Token::Word && t.word() == QLatin1String("uescape")) {
-            error = quoting;
-            return false;
-        }
-        if (!prefix) {
-            out.append(t);
-            continue;
-        }
-        const Token& quoted = tokens[k + 2];
-        if (quoted.kind == Token::String) {
-            error = quoting;
-            return false;
-        }
-        QChar escape = QLatin1Char('\\');
-        int last = k + 2;
-        if (k + 4 < tokens.size() && tokens[k + 3].kind == Token::Word && tokens[k + 3].word() == QLatin1String("uescape")) {
-            const Token& e = tokens[k + 4];
-            const QString inner = e.kind == Token::String ? text.mid(e.pos + 1, e.len - 2) : QString();
-            // One character that is no hexadecimal digit, "+", quote or space.
-            if (inner.size() != 1 || QStringView(u"0123456789abcdefABCDEF+'\" \t\r\n").contains(inner[0])) {
-                error = quoting;
-                return false;
-            }
-            escape = inner[0];
-            last = k + 4;
-        }
-        const std::optional<QString> name = DecodeUnicodeName(quoted.text, escape);
-        if (!name) {
-            error = quoting;
-            return false;
-        }
-        Token merged{Token::QuotedName, t.pos, tokens[last].pos + tokens[last].len - t.pos};
-        merged.text = *name;
-        out.append(merged);
-        k = last;
-    }
-    tokens = out;
-    return true;
-}
-
-// What a formula may call: the aggregates, the scalar functions a value
-// needs (numbers, texts, dates, nulls) on both engines, and the program's
-// own server functions that only read. Everything else (functions that run
-// SQL text, change settings, sleep, end sessions, read files) is refused,
-// whatever its name looks like.
-const QSet<QString>& CallableFunctions()
-{
-    static const QSet<QString> names = {
-        // aggregates
-        QStringLiteral("sum"), QStringLiteral("count"), QStringLiteral("min"), QStringLiteral("max"),
-        QStringLiteral("avg"), QStringLiteral("total"),
-        // nulls and choices
-        QStringLiteral("coalesce"), QStringLiteral("nullif"), QStringLiteral("ifnull"), QStringLiteral("greatest"),
-        QStringLiteral("least"),
-        // numbers
-        QStringLiteral("abs"), QStringLiteral("round"), QStringLiteral("floor"), QStringLiteral("ceil"),
-        QStringLiteral("ceiling"), QStringLiteral("sign"), QStringLiteral("mod"), QStringLiteral("power"),
-        QStringLiteral("sqrt"), QStringLiteral("trunc"),
-        // texts
-        QStringLiteral("upper"), QStringLiteral("lower"), QStringLiteral("trim"), QStringLiteral("ltrim"),
-        QStringLiteral("rtrim"), QStringLiteral("substr"), QStringLiteral("substring"), QStringLiteral("length"),
-        QStringLiteral("replace"), QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("concat"),
-        QStringLiteral("lpad"), QStringLiteral("rpad"), QStringLiteral("instr"), QStringLiteral("strpos"),
-        QStringLiteral("position"),
-        // dates
-        QStringLiteral("date"), QStringLiteral("extract"), QStringLiteral("date_part"),
-        // the program's server functions
-        QStringLiteral("getdate"), QStringLiteral("fnadddays"), QStringLiteral("fndaysbetween"),
-        QStringLiteral("fnappparamget"), QStringLiteral("fndata"),
-    };
-    return names;
-}
-
-// Words of the language that stand before "(" without being a call, and
-// the types whose size follows them in a cast (their conversion is all a
-// call of such a name does).
-const QSet<QString>& KeywordsBeforeParenthesis()
-{
-    static const QSet<QString> words = {
-        QStringLiteral("select"), QStringLiteral("from"), QStringLiteral("where"), QStringLiteral("and"),
-        QStringLiteral("or"), QStringLiteral("not"), QStringLiteral("in"), QStringLiteral("exists"),
-        QStringLiteral("cast"), QStringLiteral("case"), QStringLiteral("when"), QStringLiteral("then"),
-        QStringLiteral("else"), QStringLiteral("end"), QStringLiteral("on"), QStringLiteral("as"),
-        QStringLiteral("join"), QStringLiteral("between"), QStringLiteral("like"), QStringLiteral("is"),
-        QStringLiteral("any"), QStringLiteral("all"), QStringLiteral("some"), QStringLiteral("distinct"),
-        QStringLiteral("by"), QStringLiteral("having"), QStringLiteral("using"), QStringLiteral("over"),
-        QStringLiteral("filter"), QStringLiteral("partition"), QStringLiteral("limit"), QStringLiteral("offset"),
-        // types with their size, in a cast
-        QStringLiteral("numeric"), QStringLiteral("decimal"), QStringLiteral("varchar"), QStringLiteral("char"),
-        QStringLiteral("character"), QStringLiteral("varying"), QStringLiteral("nvarchar"),
-    };
-    return words;
-}
 
 } // namespace
 
@@ -453,17 +183,13 @@ ParsedFormula ParseFormula(const QString& formula, const QStringList& declaredPa
     int depth = 0, selects = 0;
     for (int k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
-        const bool call = is(k + 1, Token::Symbol, "(");
         const QString name = t.kind == Token::Word ? t.word() : t.text.toLower();
         if (t.kind == Token::Word && statementWords.contains(name)) {
             r.error = separators;
             return r;
         }
-        // A call names a function of the list (a keyword before "(" is
-        // none); a quoted name is a function's name, never a keyword.
-        if ((t.kind == Token::Word || t.kind == Token::QuotedName) && call
-            && !(t.kind == Token::Word && KeywordsBeforeParenthesis().contains(name))
-            && !CallableFunctions().contains(name)) {
+        // A call names a function of the list.
+        if (IsRefusedSqlCall(tokens, k)) {
             r.error = QStringLiteral("Formula nu poate apela functia %1!").arg(t.text);
             return r;
         }

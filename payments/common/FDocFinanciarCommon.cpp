@@ -1,5 +1,7 @@
 #include "payments/common/FDocFinanciarCommon.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QLayout>
 #include <QToolBar>
@@ -205,6 +207,12 @@ void TFFDocFinanciarCommon::OpenDocument(int IdSpatiu, int IdDocument)
     // where the document and the rights the screen took from its opener
     // allow.
     if (!NewDocumentRequest && BOMD() && BOMD()->Master()->isActive() && !BOMD()->Master()->isEmpty()) {
+        // Opened from a screen, never more than that screen allows, nor
+        // more than the user's right on the document's kind.
+        if (const auto* opener = qobject_cast<const TFFBaseForm*>(Owner()); opener && KindRightsLevel) {
+            RightsLevel = std::min(*KindRightsLevel, opener->RightsLevel);
+            BOMD()->SetRightsLevel(RightsLevel);
+        }
         LockDocument();
         ShowDetailView();
         ApplyRights();

@@ -82,15 +82,21 @@ private:
     bool m_open = false;
 };
 
-// A block in which the connection reads and never writes: SQL that others
-// wrote and this program only evaluates (formula attributes) runs inside
-// one, so that whatever it holds cannot change the database.
+// A block in which the connection reads and never writes: SQL that users
+// wrote and this program only evaluates (formula attributes, the report
+// designer's filters, the SQL runner's view level; see UserSql.h) runs
+// inside one, so that whatever it holds cannot change the database or
+// reach another session.
 //
-// PostgreSQL: a transaction (or, inside one, a savepoint) made read-only
-// and always rolled back at the end, which also undoes any setting changed
-// in it. SQLite: the connection refuses every write (query_only) until the
-// block ends, inside or outside a transaction, and reads take no write lock.
-// Blocks nest; the destructor never throws.
+// PostgreSQL: a transaction (or, inside one, a savepoint) made read-only,
+// with a statement timeout, under the company's reader role (SELECT on the
+// company's tables and views, nothing else: database/ReaderRole.h), always
+// rolled back at the end, which also undoes the role and every setting
+// changed in it; a database without its reader role refuses the block.
+// SQLite: the connection refuses every write (query_only) and an
+// authorizer refuses writes, attached files, settings and extensions
+// until the block ends, inside or outside a transaction; reads take no
+// write lock. Blocks nest; the destructor never throws.
 class ReadOnlyScope {
 public:
     explicit ReadOnlyScope(Connection& connection);

@@ -124,6 +124,10 @@ std::optional<QDate> parseDate(const QString& text)
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
+namespace {
+constexpr int MinTypedYear = 1900;
+}
+
 std::optional<QDate> parseTypedDate(const QString& text, const QDate& today)
 {
     const QString t = text.trimmed();
@@ -133,17 +137,23 @@ std::optional<QDate> parseTypedDate(const QString& text, const QDate& today)
         const int n = y.toInt();
         return y.size() <= 2 ? (n < 70 ? 2000 + n : 1900 + n) : n;
     };
+    // No day before 1900 is a date of the books (nor one a database of
+    // both engines keeps alike).
     auto make = [](int y, int m, int d) {
         const QDate day(y, m, d);
-        return day.isValid() && y >= 1000 ? std::optional<QDate>(day) : std::nullopt;
+        return day.isValid() && y >= MinTypedYear ? std::optional<QDate>(day) : std::nullopt;
     };
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     if (digits.match(t).hasMatch()) {
         if (t.size() == 8) {
-            // ddmmyyyy; a text that is none may be yyyymmdd.
-            if (auto d = make(t.mid(4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt()))
-                return d;
-            return make(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
+            // yyyymmdd when it starts with a year of 1900 to 2099 and goes
+            // on with a month and a day; ddmmyyyy otherwise. Both cannot
+            // hold at once: a ddmm starting 19 or 20 has no month.
+            const int year = t.left(4).toInt();
+            if (year >= 1900 && year <= 2099)
+                if (auto d = make(year, t.mid(4, 2).toInt(), t.mid(6, 2).toInt()))
+                    return d;
+            return make(t.mid(4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt());
         }
         if (t.size() == 6)
             return make(yearOf(t.mid(4)), t.mid(2, 2).toInt(), t.left(2).toInt());

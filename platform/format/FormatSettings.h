@@ -41,9 +41,11 @@ QString formatDateTime(const QDateTime& dt); // date + " hh:mm:ss"
 std::optional<QDate> parseDate(const QString& text);
 // A date as a user types it in a date box: day first, dd/mm/yyyy with "/",
 // "." or "-" (one-digit days and months, two-digit years: 00-69 are 20yy,
-// 70-99 19yy), ddmmyyyy and ddmmyy without separators, and d/m for a day
-// of `today`'s year; a date written year first (yyyy-mm-dd, yyyymmdd) is
-// read as well. Nothing for anything else or an impossible date.
+// 70-99 19yy), ddmmyy without separators, and d/m for a day of `today`'s
+// year; a date written year first (yyyy-mm-dd) is read as well. Eight
+// digits are yyyymmdd when they start with a year of 1900 to 2099 followed
+// by a month and a day, ddmmyyyy otherwise. Nothing for anything else, an
+// impossible date or a day before 1900.
 std::optional<QDate> parseTypedDate(const QString& text, const QDate& today = QDate::currentDate());
 // Number with `decimals` decimals, thousands grouped when `grouped`.
 QString formatNumber(double v, int decimals, bool grouped = false);

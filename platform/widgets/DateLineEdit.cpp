@@ -69,6 +69,8 @@ void DateLineEdit::makeCalendar()
     m_calendar->setLocale(romanianLocale());
     m_calendar->setFirstDayOfWeek(Qt::Monday);
     m_calendar->setGridVisible(true);
+    // The calendar offers no day the box would refuse.
+    m_calendar->setMinimumDate(QDate(1900, 1, 1));
     l->addWidget(m_calendar);
     connect(m_calendar, &QCalendarWidget::clicked, this, &DateLineEdit::chooseFromCalendar);
     connect(m_calendar, &QCalendarWidget::activated, this, &DateLineEdit::chooseFromCalendar);

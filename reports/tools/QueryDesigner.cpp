@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/TransactionScope.h"
+#include "platform/db/UserSql.h"
 
 namespace pv::reports {
 
@@ -321,8 +322,10 @@ pv::db::ResultSet RunDesignerStatement(pv::db::Connection& con, const DesignerSt
     if (st.freeFilter && !designerRight)
         throw pv::db::DbError(QStringLiteral("Filtrul scris ca text il pot folosi doar cei cu dreptul de proiectare "
                                              "a rapoartelor!"));
-    // Whatever the designers' texts hold, the statement cannot write.
-    pv::db::ReadOnlyScope readOnly(con);
+    // Whatever the designers' texts hold (the free filter, the links'
+    // conditions), the statement cannot write, calls no function outside
+    // the list and runs under the reader role.
+    pv::db::UserSqlScope userText(con, st.sql);
     return con.select(st.sql, st.params);
 }
 

@@ -1,8 +1,11 @@
 #include "sales/invoices/MailQueue.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <sys/stat.h>
 
 #include "framework/data/QivError.h"
 #include "platform/db/Connection.h"
@@ -23,12 +26,17 @@ QPair<QString, QString> mailSetting(db::Connection& con, const QString& code)
     return {r.rows[0][0].toString().trimmed(), r.rows[0][1].toString().trimmed()};
 }
 
-// The key of this computer's settings (on Linux ~/.config/Porvento/Porvento.conf).
-QByteArray passwordKey()
+// A setting of this computer (on Linux ~/.config/Porvento/Porvento.conf).
+QString computerSetting(const char* name)
 {
     const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Porvento"),
                              QStringLiteral("Porvento"));
-    return system::SealKeyFromText(settings.value(QString::fromLatin1(MailPasswordKeySetting)).toString());
+    return settings.value(QString::fromLatin1(name)).toString();
+}
+
+QByteArray passwordKey()
+{
+    return system::SealKeyFromText(computerSetting(MailPasswordKeySetting));
 }
 
 QString noKeyMessage()
@@ -45,12 +53,17 @@ void writePassword(db::Connection& con, const QString& sealed)
 
 // The real path of a file named by a queue row, when it is inside the
 // attachment folder and not the company's database; empty otherwise.
-QString attachmentInside(const QString& folder, const QString& named)
+// `regular` tells whether it is a regular file (a FIFO would hold the
+// sending up, a device send what it holds).
+QString attachmentInside(const QString& folder, const QString& named, bool& regular)
 {
+    regular = false;
     const QString base = QFileInfo(folder).canonicalFilePath();
     const QString file = QFileInfo(named.trimmed()).canonicalFilePath();
     if (base.isEmpty() || file.isEmpty() || !file.startsWith(base + QLatin1Char('/')) || db::isOpenDatabaseFile(file))
         return {};
+    struct stat st;
+    regular = ::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode);
     return file;
 }
 
@@ -111,9 +124,7 @@ MailQueueResult SendQueuedMail(db::Connection& con)
         result.failures << QStringLiteral("Nu exista configurat serverul de e-mail (EMAIL_SMTP_SERVER, EMAIL_SMTP_FROM)!");
         return result;
     }
-    const QString folder = con.scalar(QStringLiteral("select ValoareMax from _AppParam where upper(Cod) = 'EMAIL_ATTACH_PATH'"))
-                               .toString()
-                               .trimmed();
+    const QString folder = computerSetting(MailAttachmentFolderSetting).trimmed();
     const auto mails = con.select(QStringLiteral("select IdAlertMail, email, Text, Subject, Attachment, copy_recipients, "
                                                  "blind_copy_recipients from _Alert_Mail where DataTrimitere is null "
                                                  "order by IdAlertMail"));
@@ -125,17 +136,22 @@ MailQueueResult SendQueuedMail(db::Connection& con)
         m.subject = r[3].toString();
         QString refused;
         for (const QString& named : r[4].toString().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QString file = attachmentInside(folder, named);
+            bool regular = false;
+            const QString file = attachmentInside(folder, named, regular);
             if (file.isEmpty()) {
-                refused = named.trimmed();
+                refused = QStringLiteral("atasamentul %1 nu este in folderul atasamentelor (setarea %2 a acestui "
+                                         "calculator)!")
+                              .arg(named.trimmed(), QString::fromLatin1(MailAttachmentFolderSetting));
+                break;
+            }
+            if (!regular) {
+                refused = QStringLiteral("atasamentul %1 nu este un fisier obisnuit!").arg(named.trimmed());
                 break;
             }
             m.attachments << file;
         }
         if (!refused.isEmpty()) {
-            result.failures << r[1].toString() + QStringLiteral(": atasamentul %1 nu este in folderul atasamentelor "
-                                                                "(EMAIL_ATTACH_PATH)!")
-                                                     .arg(refused);
+            result.failures << r[1].toString() + QStringLiteral(": ") + refused;
             continue;
         }
         m.cc = net::splitAddresses(r[5].toString());

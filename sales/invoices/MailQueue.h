@@ -10,14 +10,20 @@
 // see SealedText.h; empty: no authentication), EMAIL_ATTACH_PATH
 // (ValoareMax: the folder the program writes the mails' attachments to).
 //
+// The folder the queue sends attachments from is a setting of the
+// computer that sends (MailAttachmentFolderSetting), not of the database:
+// a user who may change the company's settings or the queue's rows cannot
+// widen what leaves the computer. Point it where EMAIL_ATTACH_PATH writes.
+//
 // The password's key is a setting of the computer that sends (the
 // computer's settings, MailPasswordKeySetting), never the database's nor
 // the program's: a password found in clear is sealed with it at the first
 // sending, and without the key nothing is sent.
 //
-// A queue row names its attachments; only files inside the attachment
-// folder go (their real paths, links resolved): a row naming any other
-// file of the computer stays queued and is reported.
+// A queue row names its attachments; only regular files inside the
+// attachment folder go (their real paths, links resolved): a row naming any
+// other file of the computer, or a FIFO, socket or device, stays queued and
+// is reported.
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +41,9 @@ namespace pv::sales {
 // The computer setting that holds the key of the SMTP password (base64 of
 // 32 bytes or more).
 inline constexpr const char* MailPasswordKeySetting = "Email/CheieParolaSmtp";
+// The computer setting that holds the folder the queue's attachments are
+// sent from.
+inline constexpr const char* MailAttachmentFolderSetting = "Email/FolderAtasamente";
 
 struct MailQueueResult {
     int sent = 0;

@@ -158,6 +158,11 @@ const CatalogueRow Rows[] = {
     {"acCreditNotaFacturaFurnizor", "Credit nota factura furnizor", "Financiar", -9979, "TFFDocFinPlataCreditNotaFactura", O::Child},
     {"acDepunereNumerar", "Foaie de varsamant", "Financiar", -9987, "TFFDocFinanciarPropriuDepunere", O::ChildNewDocument},
     {"acDobandaBancara", "Dobanda bancara", "Financiar", -9995, "TFFDocFinanciarPropriuDobanda", O::ChildNewDocument},
+    // The common financial documents (direct payments and collections of
+    // articles among them) open from other screens and by their key only:
+    // no menu item, but a right of their own, as every other kind has.
+    {"acDocFinanciarCommonIncasare", "Document financiar incasare (incasare directa)", "Financiar", -3094, "TFFDocFinanciarCommonIncasare", O::Nothing},
+    {"acDocFinanciarCommonPlata", "Document financiar plata (plata directa)", "Financiar", -3092, "TFFDocFinanciarCommonPlata", O::Nothing},
     {"acDocumentFarmacie", "Document farmacie", "Financiar", -9984, "TFFDocumentFarmacie", O::Child},
     {"acImportDecont", "Import deconturi", "Financiar", -10070, "TFFImportDeconturi", O::Child},
     {"acIncasareCesiune", "Cesiune client", "Financiar", -10066, "TFFDocFinanciarIncasareCesiune", O::Child},

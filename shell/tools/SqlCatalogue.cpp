@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/TransactionScope.h"
+#include "platform/db/UserSql.h"
 
 namespace pv::sqltools {
 
@@ -254,9 +255,17 @@ StatementResult runReadOnlySelect(db::Connection& con, const QString& text)
         r.message = QStringLiteral("Conexiunea este intr-o tranzactie; comanda nu a fost rulata");
         return r;
     }
-    // Nothing the select runs is kept (a function it calls may try to write).
-    db::ReadOnlyScope readOnly(con);
-    return runStatement(con, text);
+    // Nothing the select runs is kept (a function it calls may try to
+    // write), it calls no function outside the list and runs under the
+    // reader role.
+    try {
+        db::UserSqlScope userText(con, text);
+        return runStatement(con, text);
+    } catch (const db::DbError& e) {
+        r.failed = true;
+        r.message = e.message();
+        return r;
+    }
 }
 
 QSet<QString> liveSessions(db::Connection& con)

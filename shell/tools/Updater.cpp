@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QRegularExpression>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -189,9 +190,11 @@ void TDataModule1::RefreshUpdater()
         return; // the source does not know this application
     if (ServerType != QLatin1String("FILE") && ServerType != QLatin1String("WS"))
         return;
-    // The version names a folder of the source, nothing outside it.
-    if (entry.Version.contains(QLatin1String("..")) || entry.Version.contains(u'/') || entry.Version.contains(u'\\')
-        || entry.Version.contains(u':'))
+    // The version names a folder of the source, nothing outside it: letters,
+    // digits, '.', '_' and '-' only, so that no separator, escape ("%2e%2e",
+    // "%2f"), query or fragment reaches the path, and never "..".
+    static const QRegularExpression folderName(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9._-]*$"));
+    if (!folderName.match(entry.Version).hasMatch() || entry.Version.contains(QLatin1String("..")))
         RaiseError(QStringLiteral("Versiunea publicata nu este un nume de folder: %1").arg(entry.Version));
     if (!isSha256Hex(ExpectedSha256))
         RaiseError(QStringLiteral("Amprenta SHA-256 asteptata a programului de actualizare nu este setata "

@@ -56,7 +56,7 @@ bool ungoverned(const ActionDef& d)
 TEST(ActionCatalogue, HasAllActionsWithUniqueNamesAndFindsThem)
 {
     const auto& list = ActionCatalogue();
-    ASSERT_EQ(list.size(), 343);
+    ASSERT_EQ(list.size(), 345);
     QSet<QString> names;
     for (const ActionDef& d : list) {
         EXPECT_FALSE(d.name.isEmpty());
@@ -193,7 +193,7 @@ TEST(ActionCatalogue, ActionsCarryNameCaptionTagAndCategory)
     QObject owner;
     const ActionDef* seen = nullptr;
     const auto actions = CreateCatalogueActions(&owner, [&](const ActionDef& d, QAction*) { seen = &d; });
-    ASSERT_EQ(actions.size(), 343);
+    ASSERT_EQ(actions.size(), 345);
     for (int i = 0; i < actions.size(); ++i) {
         const ActionDef& d = ActionCatalogue()[i];
         QAction* a = actions[i];
@@ -282,7 +282,7 @@ TEST(ActionCatalogue, MainMenuAsDesigned)
 TEST(ActionCatalogue, TargetsAreKnownClassNames)
 {
     const QSet<QString> registered = startupNames();
-    EXPECT_EQ(StartupClassNames().size(), 454);
+    EXPECT_EQ(StartupClassNames().size(), 456);
     // The check itself rejects a misspelt name and accepts the three kinds.
     EXPECT_FALSE(knownTarget(QStringLiteral("TFFPartenr"), registered));
     EXPECT_FALSE(knownTarget(QStringLiteral("TFFPuncteVamal"), registered));

@@ -208,8 +208,10 @@ protected:
         ChooseInShownMenu(menu, QString::fromLatin1(item));
     }
 
-    // A bank payment of the partner saved unconfirmed on the own account.
-    void insertUnconfirmedPayment(int id, const char* number, int partner, int value, int account, QDate day)
+    // A bank payment of the partner saved unconfirmed on the own account
+    // (of the kind given: a bank payment of invoices unless said).
+    void insertUnconfirmedPayment(int id, const char* number, int partner, int value, int account, QDate day,
+                                  int kind = 2032)
     {
         auto& con = programConnection();
         const db::Params p = db::params({{QStringLiteral("d"), id},
@@ -217,11 +219,12 @@ protected:
                                          {QStringLiteral("p"), partner},
                                          {QStringLiteral("a"), account},
                                          {QStringLiteral("day"), QDateTime(day, QTime())},
-                                         {QStringLiteral("v"), value}});
+                                         {QStringLiteral("v"), value},
+                                         {QStringLiteral("k"), kind}});
         con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
                                    "DataContabila, ValDocument, ValDisponibila, IdTipDocument, IsStornat, IdValuta, Curs, "
                                    "SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IdPunctLucru, IsAvans) values "
-                                   "(1, :d, 0, :n, :day, :day, :v, :v, 2032, 0, (select IdValuta from _Valuta where Nume = 'RON'), "
+                                   "(1, :d, 0, :n, :day, :day, :v, :v, :k, 0, (select IdValuta from _Valuta where Nume = 'RON'), "
                                    "1, 1, 0, 'O', 0, :p, :p, 0)"),
                     p);
         con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBancaProprie, IdTipDocBanca) "

@@ -1503,6 +1503,52 @@ TEST_P(StatementScreenTest, ConfirmingBankPaymentsNeedsTheRightToConfirmThatKind
     EXPECT_EQ(scalar(confirmed).toString(), QStringLiteral("1")) << text(said);
 }
 
+// A direct payment (-3092) waits for the bank like the others: confirmed
+// from the statement only with the full right on its own kind, which the
+// refusal names (the bank payments' right is not enough); "Alege" with
+// nothing ticked says so instead of doing nothing.
+TEST_P(StatementScreenTest, ADirectPaymentNeedsTheRightOnItsKindAndNothingTickedIsSaid)
+{
+    constexpr int Partner = 9703;
+    insertPartner(Partner, "Partener Direct SRL", 1, 1);
+    insertUnconfirmedPayment(970031, "PD-7", Partner, 30, 101, marchDay(17), -3092);
+    const QString confirmed = QStringLiteral("select cast(IsConfirmat as varchar(2)) from _DocumentFinanciar "
+                                             "where IdDocumentFinanciar = 970031");
+    setRight(QStringLiteral("acPlataBanca"), Right::Full);
+    setRight(QStringLiteral("acDocFinanciarCommonPlata"), Right::Modify);
+    auto* f = openWithNewStatement(marchDay(18));
+    ASSERT_NE(f, nullptr);
+    const auto answers = answerYes();
+    bool tick = false;
+    ScopedModalHook pickers([&](QDialog& d) {
+        auto* p = qobject_cast<TFFExtrasConfirmare*>(&d);
+        if (!p || p->objectName() != QLatin1String("FFExtrasConfirmarePlati"))
+            return int(QDialog::Rejected);
+        if (auto* all = Control<QCheckBox>(p, "chkSelecteazaTot"); all && all->isChecked())
+            Click(p, "chkSelecteazaTot");
+        if (tick)
+            Click(p, "chkSelecteazaTot");
+        Click(p, "btnAlege");
+        return int(QDialog::Rejected);
+    });
+    said.clear();
+    pickFromMenu(f, "Confirmare plati banca");
+    EXPECT_TRUE(said.contains(QStringLiteral("Nu este bifata nicio plata de confirmat!"))) << text(said);
+    tick = true;
+    said.clear();
+    pickFromMenu(f, "Confirmare plati banca");
+    EXPECT_TRUE(said.contains(QStringLiteral("Nu aveti drept de confirmare pentru documentele de tip Plata directa "
+                                             "(plata PD-7)!")))
+        << text(said);
+    EXPECT_EQ(scalar(confirmed).toString(), QStringLiteral("0"));
+    // With the full right on its kind the run goes past the right.
+    setRight(QStringLiteral("acDocFinanciarCommonPlata"), Right::Full);
+    said.clear();
+    pickFromMenu(f, "Confirmare plati banca");
+    EXPECT_TRUE(said.contains(QStringLiteral("Doriti confirmarea platilor selectate?"))) << text(said);
+    EXPECT_EQ(text(said).find("Nu aveti drept"), std::string::npos) << text(said);
+}
+
 namespace {
 
 // A case of card confirmation: the setting "AlocareCardSuma", the amount

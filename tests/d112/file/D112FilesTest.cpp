@@ -242,6 +242,15 @@ TEST_F(D112Validator, SignedPdfRunGivesThePinOnlyToTheValidator)
     makePdfWithValidator(validator.settings(), xml, true, QStringLiteral("12 34"), QStringLiteral("gemalto"));
     EXPECT_EQ(validator.arguments().mid(2), (QStringList{QStringLiteral("-p"), QStringLiteral("D112"), xml,
                                                          QStringLiteral("12 34"), QStringLiteral("gemalto")}));
+    // The command line everybody may read holds neither the PIN nor the
+    // other arguments, and the file that carried them is gone.
+    const QString shown = validator.commandLine();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(shown.contains(QStringLiteral("12 34"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("gemalto"))) << shown.toStdString();
+    const QString argumentFile = shown.section(QLatin1Char('@'), 1).trimmed();
+    EXPECT_FALSE(argumentFile.isEmpty()) << shown.toStdString();
+    EXPECT_FALSE(QFile::exists(argumentFile)) << argumentFile.toStdString();
     makePdfWithValidator(validator.settings(), xml, false, QStringLiteral("1234"), QStringLiteral("gemalto"));
     EXPECT_EQ(validator.arguments().mid(2), (QStringList{QStringLiteral("-p"), QStringLiteral("D112"), xml}));
 

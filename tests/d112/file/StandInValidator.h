@@ -26,7 +26,15 @@ public:
         const QString script = m_dir.filePath(QStringLiteral("java"));
         write(script,
               "#!/bin/sh\n"
+              // "@file": the arguments are the file's lines, each in
+              // double quotes, as the Java launcher reads them.
+              "cmdline=$(tr '\\000' '\\n' < /proc/$$/cmdline)\n"
+              "case \"$1\" in @*)\n"
+              "  f=\"${1#@}\"; set --\n"
+              "  while IFS= read -r line; do line=${line#?}; set -- \"$@\" \"${line%?}\"; done < \"$f\";;\n"
+              "esac\n"
               "dir=$(dirname \"$2\")\n"
+              "printf '%s\\n' \"$cmdline\" > \"$dir/cmdline.txt\"\n"
               "printf '%s\\n' \"$@\" > \"$dir/args.txt\"\n"
               "if [ \"$3\" = \"-v\" ] && [ -f \"$dir/errors.txt\" ]; then cp \"$dir/errors.txt\" \"$5.err.txt\"; fi\n"
               "if [ \"$3\" = \"-p\" ]; then : > \"$5.pdf\"; fi\n"
@@ -48,6 +56,13 @@ public:
     {
         write(jarDir() + QStringLiteral("/exitcode"), QByteArray::number(code));
         write(jarDir() + QStringLiteral("/output.txt"), output);
+    }
+    // The command line the last run was started with, as the system shows
+    // it to everybody (the program, then its arguments).
+    QString commandLine() const
+    {
+        QFile f(jarDir() + QStringLiteral("/cmdline.txt"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     // The arguments of the last run, "-jar" and the jar first; empty before any.
     QStringList arguments() const

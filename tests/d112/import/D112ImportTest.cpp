@@ -1063,6 +1063,12 @@ TEST_P(D112ImportTest, TheSplitRefusesWhatIsNotADeclarationOfAKnownForm)
          QString(xml).replace(QStringLiteral("<angajatorB "),
                               QStringLiteral("<angajatorB B_lung=\"%1\" ").arg(QString(5000, u'9'))),
          QStringLiteral("123"), "linia 8: atributul B_lung al elementului angajatorB are peste 1000 de caractere"},
+        // Refused where the limit is passed, not once the reader has taken
+        // the whole value: one never closed is not read to the file's end.
+        {"an attribute never closed",
+         xml.left(xml.indexOf(QStringLiteral("<angajatorB "))) + QStringLiteral("<angajatorB B_lung=\"")
+             + QString(200000, u'9'),
+         QStringLiteral("123"), "linia 8: atributul B_lung al elementului angajatorB are peste 1000 de caractere"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -186,4 +186,14 @@ TEST(CsvImport, MappingDecidesWhatIsReadAndChecked)
     narrow.Process(ReadCsvRecords(QStringLiteral("ABC\n")), [](const QString&) { return 0; });
     ASSERT_EQ(narrow.Errors().size(), 1);
     EXPECT_EQ(narrow.Errors()[0].Text(), QStringLiteral("Linia 1: campul Nr: valoarea \"ABC\" are mai mult de 2 caractere"));
+
+    // Characters are counted, as the engines count a varchar: 100 emoji
+    // (200 UTF-16 units) fit a field of 100, 101 do not.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    TCsvImportData hundred;
+    hundred.Prepare({{QStringLiteral("Nr"), QStringLiteral("varchar(100)"), QStringLiteral("header")}});
+    hundred.Process(ReadCsvRecords(emoji.repeated(100) + QStringLiteral("\n") + emoji.repeated(101) + QStringLiteral("\n")),
+                    [](const QString&) { return 0; });
+    ASSERT_EQ(hundred.Errors().size(), 1);
+    EXPECT_TRUE(hundred.Errors()[0].Text().startsWith(QStringLiteral("Linia 2: "))) << hundred.Errors()[0].Text().toStdString();
 }

@@ -16,6 +16,7 @@
 
 #include "framework/data/BOMasterDetail.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "framework/forms/DataSetViewers.h"
@@ -465,6 +466,33 @@ TEST_P(CommonDocumentTest, OpenedFromAnotherScreenItTakesThatScreensRights)
             EXPECT_TRUE(f.findChild<QWidget*>(QStringLiteral("chkAnulat"))->isEnabled());
             EXPECT_EQ(f.findChild<QWidget*>(QStringLiteral("chkConfirmat"))->isEnabled(), level == 2);
         });
+    }
+}
+
+// By its key the common document (a direct payment here) opens only for a
+// user with a right on its kind, as every other kind does: without one the
+// user is told and no window opens.
+TEST_P(CommonDocumentTest, ByItsKeyItOpensOnlyWithARightOnItsKind)
+{
+    for (const Right right : {Right::None, Right::Hidden, Right::View}) {
+        SCOPED_TRACE(int(right));
+        setRight(QStringLiteral("acDocFinanciarCommonPlata"), right);
+        startProgram(1);
+        TFFBaseForm* master = openMaster();
+        ASSERT_NE(master, nullptr);
+        if (right == Right::View) {
+            openByKind(master, Direct, [&](TFFDocFinanciarCommon& f) {
+                EXPECT_EQ(boOf(f)->Master()->fieldByName(QStringLiteral("Numar"))->asString(), QStringLiteral("PD-1"));
+            });
+            continue;
+        }
+        QString refused;
+        try {
+            openByKind(master, Direct, [&](TFFDocFinanciarCommon&) { ADD_FAILURE() << "opened"; });
+        } catch (const EQivException& e) {
+            refused = e.message();
+        }
+        EXPECT_EQ(refused, QStringLiteral("Nu aveti drept de acces la acest tip de document!"));
     }
 }
 

@@ -334,6 +334,48 @@ TEST_P(TransactionScopeTest, AReadOnlyBlockWritesNothingAndLeavesTheConnectionAs
     EXPECT_EQ(ids(), (QList<int>{1, 2, 4}));
 }
 
+// On PostgreSQL a read-only block runs under the company's reader role
+// with a statement timeout, whatever a text it runs calls: another
+// session cannot be ended or signalled from it, nor a file of the server
+// read; the role and the timeout end with the block. On SQLite no file can
+// be attached inside it.
+TEST_P(TransactionScopeTest, AReadOnlyBlockReachesNoOtherSessionAndNoFile)
+{
+    Connection& con = connection();
+    auto other = database().connect();
+    const auto fails = [&](const QString& sql) {
+        try {
+            con.select(sql);
+            return false;
+        } catch (const DbError&) {
+            return true;
+        }
+    };
+    if (con.engine() == Engine::SQLite) {
+        const ReadOnlyScope readOnly(con);
+        EXPECT_TRUE(fails(QStringLiteral("attach database ':memory:' as x")));
+        EXPECT_TRUE(fails(QStringLiteral("pragma journal_mode = delete")));
+        EXPECT_EQ(ids(), QList<int>{});
+        return;
+    }
+    const QString login = con.scalar(QStringLiteral("select current_user")).toString();
+    const qint64 otherPid = other->sessionNumber();
+    {
+        const ReadOnlyScope readOnly(con);
+        EXPECT_TRUE(con.scalar(QStringLiteral("select current_user")).toString().startsWith(QStringLiteral("pv_ro_")));
+        EXPECT_EQ(con.scalar(QStringLiteral("show statement_timeout")).toString(), QStringLiteral("2min"));
+        EXPECT_EQ(ids(), QList<int>{}); // the company's tables are read
+        EXPECT_TRUE(fails(QStringLiteral("select pg_terminate_backend(%1)").arg(otherPid)));
+        EXPECT_TRUE(fails(QStringLiteral("select pg_cancel_backend(%1)").arg(otherPid)));
+        EXPECT_TRUE(fails(QStringLiteral("select pg_read_file('/etc/hostname')")));
+        EXPECT_TRUE(fails(QStringLiteral("select count(*) from pg_authid")));
+    }
+    EXPECT_EQ(con.scalar(QStringLiteral("select current_user")).toString(), login);
+    EXPECT_NE(con.scalar(QStringLiteral("show statement_timeout")).toString(), QStringLiteral("2min"));
+    EXPECT_EQ(other->scalar(QStringLiteral("select 1")).toInt(), 1);
+    EXPECT_TRUE(con.isSessionAlive(other->sessionId()));
+}
+
 PV_INSTANTIATE_DB_TEST(TransactionScopeTest);
 
 } // namespace

@@ -256,6 +256,7 @@ TEST_F(EditorsTest, AnEmptyDateIsTypedInTheUsualFormsAndLeavingKeepsIt)
                           Case{"7/3/26", QDate(2026, 3, 7)}, Case{"07.03.1975", QDate(1975, 3, 7)},
                           Case{"1/2/99", QDate(1999, 2, 1)}, Case{"010226", QDate(2026, 2, 1)},
                           Case{"2026-12-17", QDate(2026, 12, 17)}, Case{"20261217", QDate(2026, 12, 17)},
+                          Case{"20101015", QDate(2010, 10, 15)}, Case{"20012019", QDate(2019, 1, 20)},
                           Case{"29/2", QDate(year, 2, 29).isValid() ? QDate(year, 2, 29) : QDate()},
                           Case{"5/11", QDate(year, 11, 5)}}) {
         if (!c.day.isValid())
@@ -277,7 +278,7 @@ TEST_F(EditorsTest, AnEmptyDateIsTypedInTheUsualFormsAndLeavingKeepsIt)
 
 TEST_F(EditorsTest, ADateThatIsNoneIsSaidWithoutHoldingTheFocus)
 {
-    for (const char* typed : {"31/02/2026", "17/13/2026", "1712202", "17//2026"}) {
+    for (const char* typed : {"31/02/2026", "17/13/2026", "1712202", "17//2026", "31121899", "01/01/1899"}) {
         errors.messages.clear();
         ds.first(); // 05/03/2024
         DateWindow w(&source);

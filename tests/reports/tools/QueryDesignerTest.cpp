@@ -194,6 +194,59 @@ TEST_P(QueryDesignerTest, ConditionsAreBoundAndTheFreeFilterIsTheDesignersAndRea
     EXPECT_NO_THROW(con.execute(QStringLiteral("insert into rep_detalii values (2, 'C')")));
 }
 
+// The free filter calls only the functions of the formulas' list: what
+// ends or signals other sessions, sleeps, reads the server's files, takes
+// or drops advisory locks (the session's own liveness lock among them) or
+// changes the role is refused with the user's message before it reaches
+// the server; other sessions and this one's liveness lock stay. A filter
+// of columns, values and the listed functions still runs.
+TEST_P(QueryDesignerTest, TheFreeFilterReachesNoOtherSessionAndNoServerFunction)
+{
+    auto& con = connection();
+    const bool postgres = con.engine() == pv::db::Engine::PostgreSQL;
+    auto other = database().connect();
+    struct Probe {
+        const char* filter;
+        const char* said;
+    };
+    const Probe probes[] = {
+        {"where (select count(pg_terminate_backend(pid)) from pg_stat_activity where pid <> pg_backend_pid()) >= 0",
+         "nu poate apela functia pg_terminate_backend"},
+        {"where pg_cancel_backend(1) is not null", "nu poate apela functia pg_cancel_backend"},
+        {"where pg_sleep(5) is not null", "nu poate apela functia pg_sleep"},
+        {"where pg_catalog.pg_sleep(5) is not null", "nu poate apela functia pg_sleep"},
+        {"where \"pg_sleep\"(5) is not null", "nu poate apela functia pg_sleep"},
+        {"where length(pg_read_file('/etc/hostname')) > 0", "nu poate apela functia pg_read_file"},
+        {"where pg_advisory_unlock_all() is null", "nu poate apela functia pg_advisory_unlock_all"},
+        {"where pg_try_advisory_lock(1)", "nu poate apela functia pg_try_advisory_lock"},
+        {"where set_config('role', 'postgres', true) is not null", "nu poate apela functia set_config"},
+        {"where 1 = 1; set role postgres", "o singura comanda"},
+        {"where 1 = 1; reset role", "o singura comanda"},
+        {"where 1 = 1; set session authorization postgres", "o singura comanda"},
+    };
+    for (const Probe& p : probes) {
+        const auto st = pv::reports::BuildDesignerSql(con, {nume}, {}, true, QString::fromLatin1(p.filter));
+        try {
+            pv::reports::RunDesignerStatement(con, st, true);
+            ADD_FAILURE() << p.filter << ": ran";
+        } catch (const pv::db::DbError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(p.said))) << p.filter << ": " << e.message().toStdString();
+        }
+        EXPECT_FALSE(con.inTransaction()) << p.filter;
+    }
+    EXPECT_EQ(other->scalar(QStringLiteral("select count(*) from rep_plati")).toInt(), 3);
+    EXPECT_TRUE(con.isSessionAlive(other->sessionId()));
+    EXPECT_TRUE(other->isSessionAlive(con.sessionId()));
+    if (postgres)
+        EXPECT_EQ(con.scalar(QStringLiteral("select current_user")).toString(), QStringLiteral("postgres"));
+    // Columns, values and listed functions.
+    const auto st = pv::reports::BuildDesignerSql(
+        con, {nume, suma}, {}, true, QStringLiteral("where Plati.Suma > 5 and upper(Persoane.Nume) like 'A%' and coalesce(Plati.Nota, '') <> ''"));
+    const auto rows = pv::reports::RunDesignerStatement(con, st, true);
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.rows[0][0].toString(), QStringLiteral("Ana"));
+}
+
 TEST_P(QueryDesignerTest, OnlyDesignersChangeTheDeclarations)
 {
     auto& con = connection();

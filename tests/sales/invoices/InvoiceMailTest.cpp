@@ -14,6 +14,8 @@
 
 #include <QSettings>
 
+#include <sys/stat.h>
+
 #include "framework/data/DataModuleServices.h"
 #include "platform/net/SmtpClient.h"
 #include "platform/system/SealedText.h"
@@ -122,6 +124,11 @@ protected:
                                    "('EMAIL_BODY_CLIENT', '<p>Va trimitem factura pentru: %s</p>', null, null), "
                                    "('EMAIL_SMTP_FROM', 'facturi@firma.test', null, null)"),
                     db::params({{QStringLiteral("copy"), m_server.path()}}));
+        // The queue sends from the folder this computer's settings name.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        QSettings computer(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Porvento"), QStringLiteral("Porvento"));
+        computer.setValue(QString::fromLatin1(sales::MailAttachmentFolderSetting), m_server.path());
+        computer.sync();
     }
     int confirmedInvoice()
     {
@@ -168,7 +175,7 @@ protected:
         return scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString().remove(u' ')
                + QStringLiteral(".pdf");
     }
-    QTemporaryDir m_export, m_server;
+    QTemporaryDir m_export, m_server, m_settings;
 };
 
 TEST_P(InvoiceMailTest, AnInvoiceGoesAsPdfToTheQueueAndThroughTheLocalSmtpServer)
@@ -322,19 +329,29 @@ TEST_P(InvoiceMailTest, OnlyFilesOfTheAttachmentFolderAreMailed)
     };
     for (int i = 0; i < int(std::size(hostile)); ++i)
         queue(QStringLiteral("rau%1@client.test").arg(i), hostile[i]);
+    // A FIFO in the folder would hold the sending up for good: skipped.
+    const QString fifo = QDir(m_server.path()).filePath(QStringLiteral("Factura2.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    queue(QStringLiteral("fifo@client.test"), fifo);
     queue(QStringLiteral("bun@client.test"), good.fileName());
     TinySmtpServer server(false);
     ASSERT_GT(server.port(), 0);
     programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare, ValoareMin) values "
                                                "('EMAIL_SMTP_SERVER', '127.0.0.1', '%1')")
                                     .arg(server.port()));
+    // The company's setting, which a user of the queue may change, widens
+    // nothing: the folder is the computer's.
+    programConnection().execute(QStringLiteral("update _AppParam set ValoareMax = '/' where Cod = 'EMAIL_ATTACH_PATH'"));
     const sales::MailQueueResult sent = sales::SendQueuedMail(programConnection());
     EXPECT_EQ(sent.sent, 1);
-    ASSERT_EQ(sent.failures.size(), int(std::size(hostile)));
+    ASSERT_EQ(sent.failures.size(), int(std::size(hostile)) + 1);
     for (const QString& f : sent.failures)
-        EXPECT_TRUE(f.contains(QStringLiteral("nu este in folderul atasamentelor"))) << f.toStdString();
+        if (f.startsWith(QLatin1String("fifo@")))
+            EXPECT_TRUE(f.contains(QStringLiteral("nu este un fisier obisnuit"))) << f.toStdString();
+        else
+            EXPECT_TRUE(f.contains(QStringLiteral("nu este in folderul atasamentelor"))) << f.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail where DataTrimitere is null")).toInt(),
-              int(std::size(hostile)));
+              int(std::size(hostile)) + 1);
     EXPECT_TRUE(server.commands().contains(QStringLiteral("RCPT TO:<bun@client.test>")));
     EXPECT_FALSE(server.data().contains(QByteArray("parola=secreta").toBase64().left(12)));
 }

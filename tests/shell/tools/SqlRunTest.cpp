@@ -182,6 +182,49 @@ TEST_P(SqlRunTest, ViewLevelRunsOneSelectAndWritesNothing)
     EXPECT_EQ(programConnection().scalar(QStringLiteral("select count(*) from t_run")).toInt(), 1);
 }
 
+// At the view level a select may call only the functions of the formulas'
+// list, and the role cannot be changed: each probe is refused with the
+// user's message, nothing reaches another session, and a select of
+// columns and listed functions still shows its rows.
+TEST_P(SqlRunTest, ViewLevelCallsNoServerFunctionAndKeepsItsRole)
+{
+    programConnection().execute(QStringLiteral("insert into t_run (Id, Nume) values (7, 'a')"));
+    auto other = database().connect();
+    runLevel = 0;
+    auto f = open();
+    struct Probe {
+        const char* text;
+        const char* said;
+    };
+    const Probe probes[] = {
+        {"select count(pg_terminate_backend(pid)) from pg_stat_activity where pid <> pg_backend_pid()",
+         "Comanda nu poate apela functia pg_terminate_backend!"},
+        {"select pg_cancel_backend(pid) from pg_stat_activity", "Comanda nu poate apela functia pg_cancel_backend!"},
+        {"select pg_sleep(10)", "Comanda nu poate apela functia pg_sleep!"},
+        {"select pg_read_file('/etc/hostname')", "Comanda nu poate apela functia pg_read_file!"},
+        {"select pg_advisory_unlock_all()", "Comanda nu poate apela functia pg_advisory_unlock_all!"},
+        {"select pg_advisory_lock(1)", "Comanda nu poate apela functia pg_advisory_lock!"},
+        {"select set_config('role', 'postgres', false)", "Comanda nu poate apela functia set_config!"},
+        {"set role postgres", "doar o singura comanda select"},
+        {"reset role", "doar o singura comanda select"},
+        {"set session authorization postgres", "doar o singura comanda select"},
+    };
+    for (const Probe& p : probes) {
+        f->SynEdit1->setPlainText(QString::fromLatin1(p.text));
+        f->RunScript();
+        EXPECT_EQ(f->pcResults->currentWidget(), f->mmMessages) << p.text;
+        EXPECT_TRUE(messages(*f).contains(QString::fromLatin1(p.said))) << p.text << ": " << messages(*f).toStdString();
+        EXPECT_FALSE(programConnection().inTransaction()) << p.text;
+    }
+    EXPECT_TRUE(programConnection().isSessionAlive(other->sessionId()));
+    EXPECT_TRUE(other->isSessionAlive(programConnection().sessionId()));
+    f->SynEdit1->setPlainText(QStringLiteral("select upper(Nume), count(*) from t_run group by Nume"));
+    f->RunScript();
+    ASSERT_EQ(f->pcResults->currentWidget(), f->grdResults) << messages(*f).toStdString();
+    ASSERT_EQ(f->grdResults->rowCount(), 1);
+    EXPECT_EQ(f->grdResults->item(0, 0)->text(), QStringLiteral("A"));
+}
+
 PV_INSTANTIATE_DB_TEST(SqlRunTest);
 
 // Search and replace need no database.

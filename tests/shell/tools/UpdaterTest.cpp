@@ -197,6 +197,33 @@ TEST_F(UpdaterTest, RefusedCopiesChangeNothing)
     EXPECT_EQ(readFile(QStringLiteral("QUP.exe")), QByteArray("old updater"));
 }
 
+// A version with path characters, written plainly or escaped, is no
+// folder name: refused before anything is asked of the source, on the web
+// and on a file share alike.
+TEST_F(UpdaterTest, AVersionWithPathCharactersIsRefusedEscapedOrNot)
+{
+    writeFile(QStringLiteral("QUP.exe"), "old updater");
+    source.files.insert(QStringLiteral("/v2/Copy/QUP.exe"), newUpdater);
+    source.files.insert(QStringLiteral("/upd/v2/Copy/QUP.exe"), newUpdater);
+    for (const QString& version :
+         {QStringLiteral("../v2"), QStringLiteral("..\\v2"), QStringLiteral("%2e%2e/v2"), QStringLiteral("%2E%2E%2Fv2"),
+          QStringLiteral("%2e%2e"), QStringLiteral("v2%2f..%2f..%2fv2"), QStringLiteral("/etc"), QStringLiteral("c:v2"),
+          QStringLiteral("v2?x=1"), QStringLiteral("v2#x"), QStringLiteral("v 2")}) {
+        configureWeb();
+        source.files.insert(QStringLiteral("/upd/ServerConfiguration.xml"), description(QString(), version));
+        source.requests.clear();
+        const QString error = refresh();
+        EXPECT_TRUE(error.contains(QStringLiteral("nu este un nume de folder"))) << version.toStdString() << ": "
+                                                                                  << error.toStdString();
+        EXPECT_EQ(source.requests, QStringList{QStringLiteral("/upd/ServerConfiguration.xml")}) << version.toStdString();
+        EXPECT_EQ(readFile(QStringLiteral("QUP.exe")), QByteArray("old updater")) << version.toStdString();
+    }
+    // A version of letters, digits, dots and dashes is one.
+    source.files.insert(QStringLiteral("/upd/ServerConfiguration.xml"), description(QString(), QStringLiteral("v2")));
+    EXPECT_EQ(refresh(), QString());
+    EXPECT_EQ(readFile(QStringLiteral("QUP.exe")), newUpdater);
+}
+
 TEST_F(UpdaterTest, RedirectWithinTheSourceIsFollowed)
 {
     writeFile(QStringLiteral("QUP.exe"), "old updater");
