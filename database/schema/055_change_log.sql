@@ -1,0 +1,46 @@
+-- The change log (database/ChangeLog.h): every change of the audited tables
+-- (persons, partners with their addresses, bank accounts, work points and
+-- client and supplier terms, products, the installation's settings) is one
+-- LOG_LOG entry, named by the table, and one row of the table's audit table
+-- LOG<table> that points at it: the moment, the user logged in on the
+-- session (id and name; NULL before a login), the operation ('I', 'U', 'D'),
+-- the row's key as it was before the change, and the values before and
+-- after it ("Name=value; ..."; for an update only the columns that
+-- changed). The triggers that write them are made by the upgrade from each
+-- table's columns, after the scripts have run.
+--
+-- LOG_LOG takes its ids from the engine from now on (SQLite numbers an
+-- omitted integer key itself, PostgreSQL from a sequence: see the
+-- companion), so that a change written inside a long transaction holds no
+-- counter row that other sessions' log entries would wait for.
+delete from _Counter where lower(Nume) = 'log_log';
+
+-- Who writes the entry, and when: the session's latest connected-users row.
+create view _vw_LogAutor as
+select A.Data, A.SessionId, C.SPID, C.Login_time, C.IdUser as IdUtilizator, P.Nume as Utilizator
+from (select getdate() as Data, pv_session_id() as SessionId) A
+left join _ConnectedUsers C on C.IdConnection =
+    (select max(C2.IdConnection) from _ConnectedUsers C2 where C2.SessionId = A.SessionId)
+left join _Persoana P on P.IdPersoana = C.IdUser;
+
+create table LOG_Persoana (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
+    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
+create table LOG_Firma (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
+    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
+create table LOG_Adresa (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
+    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
+create table LOG_ContBanca (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
+    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
+create table LOG_PunctLucru (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
+    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
+create table LOG_Client (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
+    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
+create table LOG_Furnizor (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
+    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
+create table LOG_Produs (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
+    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
+create table LOG_Initializari (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
+    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
+
+-- The viewer lists a connection's entries by its session.
+create index IX_LOG_LOG_Session on LOG_LOG (SessionId, Id);
