@@ -218,18 +218,16 @@ QStringList postgresTriggers(const QString& table, const QList<Column>& columns)
 {
     const Engine e = Engine::PostgreSQL;
     auto row = [&](const char* op, const QString& key, const QString& before, const QString& after) {
-        return QStringLiteral("insert into %1 (%2) values (v_id, a.Data, a.IdUtilizator, a.Utilizator, '%3', %4, %5, %6);\n")
+        return QStringLiteral("insert into %1 (%2) values (e.p_id, e.p_data, e.p_user, e.p_name, '%3', %4, %5, %6);\n")
             .arg(auditTable(table), LogColumns, QLatin1String(op), key, before, after);
     };
     QString body = QStringLiteral("create or replace function %1() returns trigger language plpgsql as $$\n"
-                                  "declare\n    a record;\n    v_id integer;\nbegin\n")
+                                  "declare\n    e record;\nbegin\n")
                        .arg(functionName(table));
     body += QStringLiteral("if TG_OP = 'UPDATE' then\nif not (") + anyChange(e, columns)
         + QStringLiteral(") then\nreturn null;\nend if;\nend if;\n");
-    body += QStringLiteral("select * into a from _vw_LogAutor;\n"
-                           "insert into LOG_LOG (TableName, SPID, Login_time, SessionId, data, Flag) "
-                           "values (%1, a.SPID, a.Login_time, a.SessionId, a.Data, 0) returning Id into v_id;\n")
-                .arg(literal(table));
+    // The entry and its author (postgres/055_change_log.sql).
+    body += QStringLiteral("select * into e from pv_log_entry(%1);\n").arg(literal(table));
     body += QStringLiteral("if TG_OP = 'INSERT' then\n")
         + row("I", allValues(e, QStringLiteral("NEW"), columns, true), QStringLiteral("null"),
               allValues(e, QStringLiteral("NEW"), columns, false))

@@ -15,12 +15,13 @@
 -- counter row that other sessions' log entries would wait for.
 delete from _Counter where lower(Nume) = 'log_log';
 
--- Who writes the entry, and when: the session's latest connected-users row.
+-- Who writes the entry, and when: the session's latest connected-users row
+-- (found through the session's index).
 create view _vw_LogAutor as
 select A.Data, A.SessionId, C.SPID, C.Login_time, C.IdUser as IdUtilizator, P.Nume as Utilizator
 from (select getdate() as Data, pv_session_id() as SessionId) A
-left join _ConnectedUsers C on C.IdConnection =
-    (select max(C2.IdConnection) from _ConnectedUsers C2 where C2.SessionId = A.SessionId)
+left join _ConnectedUsers C on C.SessionId = A.SessionId
+    and not exists (select 1 from _ConnectedUsers N where N.SessionId = A.SessionId and N.IdConnection > C.IdConnection)
 left join _Persoana P on P.IdPersoana = C.IdUser;
 
 create table LOG_Persoana (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
