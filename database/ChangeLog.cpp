@@ -243,6 +243,15 @@ QStringList postgresTriggers(const QString& table, const QList<Column>& columns)
                 .arg(triggerName(table), table, functionName(table))};
 }
 
+// The audit table of `table`, when it has none yet.
+void createAuditTable(Connection& con, const QString& table)
+{
+    con.executeDirect(QStringLiteral("create table if not exists %1 (idLog integer not null primary key, "
+                                     "Data timestamp(3) not null, IdUtilizator integer, Utilizator varchar(100), "
+                                     "Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text)")
+                          .arg(auditTable(table)));
+}
+
 void dropTriggers(Connection& con, const QString& table)
 {
     if (con.engine() == Engine::SQLite) {
@@ -283,11 +292,10 @@ void createChangeLogTriggers(Connection& con)
     pv::db::TransactionScope tran(con);
     for (const QString& table : ChangeLogTables()) {
         dropTriggers(con, table);
-        if (!con.tableExists(auditTable(table)))
-            continue;
         const QList<Column> columns = columnsOf(con, table);
         if (columns.isEmpty())
             continue;
+        createAuditTable(con, table);
         const QStringList statements = con.engine() == Engine::SQLite ? sqliteTriggers(table, columns)
                                                                        : postgresTriggers(table, columns);
         for (const QString& st : statements)

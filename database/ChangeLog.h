@@ -26,8 +26,9 @@ const QStringList& ChangeLogTables();
 
 // Removes the change-log triggers of every audited table.
 void dropChangeLogTriggers(pv::db::Connection& con);
-// Makes the change-log triggers of every audited table that exists with its
-// audit table, from its columns as they are now (replacing those there).
+// Makes the change-log triggers of every audited table that exists, from
+// its columns as they are now (replacing those there), and its audit table
+// when it has none yet.
 void createChangeLogTriggers(pv::db::Connection& con);
 
 } // namespace pv::database

@@ -6,8 +6,9 @@
 -- session (id and name; NULL before a login), the operation ('I', 'U', 'D'),
 -- the row's key as it was before the change, and the values before and
 -- after it ("Name=value; ..."; for an update only the columns that
--- changed). The triggers that write them are made by the upgrade from each
--- table's columns, after the scripts have run.
+-- changed). The audit tables, all alike, and the triggers that write them
+-- are made by the upgrade from the list of audited tables and each table's
+-- columns, after the scripts have run.
 --
 -- LOG_LOG takes its ids from the engine from now on (SQLite numbers an
 -- omitted integer key itself, PostgreSQL from a sequence: see the
@@ -23,25 +24,6 @@ from (select getdate() as Data, pv_session_id() as SessionId) A
 left join _ConnectedUsers C on C.SessionId = A.SessionId
     and not exists (select 1 from _ConnectedUsers N where N.SessionId = A.SessionId and N.IdConnection > C.IdConnection)
 left join _Persoana P on P.IdPersoana = C.IdUser;
-
-create table LOG_Persoana (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
-    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
-create table LOG_Firma (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
-    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
-create table LOG_Adresa (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
-    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
-create table LOG_ContBanca (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
-    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
-create table LOG_PunctLucru (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
-    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
-create table LOG_Client (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
-    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
-create table LOG_Furnizor (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
-    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
-create table LOG_Produs (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
-    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
-create table LOG_Initializari (idLog integer not null primary key, Data timestamp(3) not null, IdUtilizator integer,
-    Utilizator varchar(100), Operatie char(1) not null, Cheie text, ValoriVechi text, ValoriNoi text);
 
 -- The viewer lists a connection's entries by its session.
 create index IX_LOG_LOG_Session on LOG_LOG (SessionId, Id);

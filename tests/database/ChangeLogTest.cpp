@@ -11,6 +11,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
+#include "tests/database/RowsText.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pv::db;
@@ -27,20 +28,13 @@ protected:
     // (all of them name `table`, whose audit table holds their rows).
     QStringList changes(const QString& table, int after)
     {
-        QStringList out;
-        const ResultSet rs = connection().select(
+        return pv::test::RowsText(
+            connection(),
             QStringLiteral("select L.TableName, X.Operatie, X.Cheie, coalesce(X.ValoriVechi, '-'), "
                            "coalesce(X.ValoriNoi, '-'), coalesce(X.Utilizator, '-') "
                            "from LOG_LOG L left join LOG%1 X on X.idLog = L.Id where L.Id > %2 order by L.Id")
                 .arg(table)
                 .arg(after));
-        for (const auto& r : rs.rows) {
-            QStringList cells;
-            for (const QVariant& v : r)
-                cells << v.toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
     }
 };
 
