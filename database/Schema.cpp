@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "database/Catalogue.h"
+#include "database/ChangeLog.h"
 #include "database/ReaderRole.h"
 #include "database/SubsystemDatabase.h"
 #include "platform/db/TransactionScope.h"
@@ -359,24 +360,41 @@ int upgradeSchema(Connection& con, const QList<SubsystemDatabase>& sides)
                                   .arg(scriptLabel(name, script))
                                   .arg(current));
     }
-    int applied = 0;
+    QList<QPair<QString, SchemaScript>> pending;
     for (const SubsystemDatabase& side : ordered) {
         if (!side.scripts)
             continue;
         const QString name = side.name.toLower();
         const int current = versions.value(name);
-        for (const SchemaScript& script : side.scripts()) {
-            if (script.version <= current)
-                continue;
-            applyScript(con, name, script);
-            ++applied;
-        }
+        for (const SchemaScript& script : side.scripts())
+            if (script.version > current)
+                pending.append({name, script});
     }
-    if (applied > 0)
-        keepCountersAboveTheirRows(con);
     // Every upgrade: tables a script made since are readable by the role.
+    if (pending.isEmpty()) {
+        ensureReaderRole(con);
+        return 0;
+    }
+    // The change log's triggers name every column of their table: they
+    // stand aside while the scripts change the tables (and what a script
+    // moves is no user's change), and are made again from the columns the
+    // tables have then, also when a script fails.
+    dropChangeLogTriggers(con);
+    try {
+        for (const auto& [name, script] : pending)
+            applyScript(con, name, script);
+    } catch (...) {
+        try {
+            createChangeLogTriggers(con);
+        } catch (...) {
+            // The script's error is the one to report.
+        }
+        throw;
+    }
+    createChangeLogTriggers(con);
+    keepCountersAboveTheirRows(con);
     ensureReaderRole(con);
-    return applied;
+    return int(pending.size());
 }
 
 void keepCountersAboveTheirRows(Connection& con)

@@ -31,14 +31,11 @@ void logEvent(ProcCall& call)
 {
     auto& con = call.connection();
     const QString message = call.inString(QStringLiteral("@Message")).left(300);
-    pv::db::Params counter = params({{QStringLiteral("@Nume"), QStringLiteral("LOG_LOG")},
-                                     {QStringLiteral("@NextId"), 0}});
-    con.callProcedure(QStringLiteral("_GetNextId"), counter);
-    const QVariant id = counter.value(QStringLiteral("@NextId"));
-    con.execute(QStringLiteral("insert into LOG_LOG (Id, TableName, SPID, SessionId, data, Flag) "
-                               "values (:id, :m, :spid, :sid, getdate(), 0)"),
-                params({{QStringLiteral("id"), id}, {QStringLiteral("m"), message},
-                        {QStringLiteral("spid"), con.sessionNumber()}, {QStringLiteral("sid"), con.sessionId()}}));
+    // The engine numbers the entry (as it numbers those the change log writes).
+    const QVariant id = con.scalar(QStringLiteral("insert into LOG_LOG (TableName, SPID, SessionId, data, Flag) "
+                                                  "values (:m, :spid, :sid, getdate(), 0) returning Id"),
+                                   params({{QStringLiteral("m"), message}, {QStringLiteral("spid"), con.sessionNumber()},
+                                           {QStringLiteral("sid"), con.sessionId()}}));
     call.setOut(QStringLiteral("@id"), id);
 }
 

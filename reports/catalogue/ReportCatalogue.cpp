@@ -198,17 +198,15 @@ QString LookupSql(const ReportParam& p, bool activeOnly, int session)
 int LogReportRun(pv::db::Connection& con, const QString& reportName, const QString& procedure,
                  const QString& filters, int userId)
 {
-    pv::db::Params counter = params({{QStringLiteral("@Nume"), QStringLiteral("LOG_LOG")}, {QStringLiteral("@NextId"), 0}});
-    con.callProcedure(QStringLiteral("_GetNextId"), counter);
-    const int id = counter.value(QStringLiteral("@NextId")).toInt();
     const QVariant login = con.scalar(QStringLiteral("select max(Login_time) from _ConnectedUsers where SessionId = :s"),
                                       params({{QStringLiteral("s"), con.sessionId()}}));
-    pv::db::Params p = params({{QStringLiteral("id"), id}, {QStringLiteral("spid"), con.sessionNumber()},
-                               {QStringLiteral("sid"), con.sessionId()}});
+    pv::db::Params p = params({{QStringLiteral("spid"), con.sessionNumber()}, {QStringLiteral("sid"), con.sessionId()}});
     p.set(QStringLiteral("lt"), login).type = FieldType::DateTime;
-    con.execute(QStringLiteral("insert into LOG_LOG (Id, TableName, SPID, Login_time, SessionId, data, Flag) "
-                               "values (:id, '_Report', :spid, :lt, :sid, getdate(), 0)"),
-                p);
+    // The engine numbers the entry (as it numbers those the change log writes).
+    const int id = con.scalar(QStringLiteral("insert into LOG_LOG (TableName, SPID, Login_time, SessionId, data, Flag) "
+                                             "values ('_Report', :spid, :lt, :sid, getdate(), 0) returning Id"),
+                              p)
+                       .toInt();
     con.execute(QStringLiteral("insert into LOG_Report (IdLog, ReportName, ProcedureName, Filters, IdPersoana) "
                                "values (:id, :n, :p, :f, :u)"),
                 params({{QStringLiteral("id"), id}, {QStringLiteral("n"), reportName.left(500)},

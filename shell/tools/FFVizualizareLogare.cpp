@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "database/ChangeLog.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
@@ -38,17 +39,20 @@ const QString UsersSql = QStringLiteral(
     "select cu.IdConnection, cu.IdUser, cu.SPID, cu.SessionId, cu.Login_time, cu.HostName, p.Nume "
     "from _ConnectedUsers cu left join _Persoana p on p.IdPersoana = cu.IdUser ");
 
+// The columns of every audit table, named as the database declares them
+// (PostgreSQL would give them in lower case).
+const QString AuditRowsSql = QStringLiteral(
+    "select idLog as \"idLog\", Data as \"Data\", Utilizator as \"Utilizator\", Operatie as \"Operatie\", "
+    "Cheie as \"Cheie\", ValoriVechi as \"ValoriVechi\", ValoriNoi as \"ValoriNoi\", "
+    "IdUtilizator as \"IdUtilizator\" from %1 where idLog = :id");
+
 } // namespace
 
 const QStringList& TFFVizualizareLogare::AuditedTables()
 {
-    // The audited tables of the database side; their audit tables are
+    // The tables of the database's change log; their audit tables are
     // LOG<name>. A name outside this list is never read.
-    static const QStringList tables{QStringLiteral("_Persoana"),     QStringLiteral("_Utilizator"),
-                                    QStringLiteral("_Grup"),         QStringLiteral("_GrupXActiuneXDrept"),
-                                    QStringLiteral("_GrupXUtilizator"), QStringLiteral("_Initializari"),
-                                    QStringLiteral("_AppParam"),     QStringLiteral("_Actiune")};
-    return tables;
+    return database::ChangeLogTables();
 }
 
 TFFVizualizareLogare::TFFVizualizareLogare(QObject* owner) : TFFBaseForm(owner)
@@ -65,8 +69,9 @@ TFFVizualizareLogare::TFFVizualizareLogare(QObject* owner) : TFFBaseForm(owner)
         g->setSelectionMode(QAbstractItemView::SingleSelection);
         return g;
     };
-    auto button = [this](const QString& text, std::function<void()> handler) {
+    auto button = [this](const char* name, const QString& text, std::function<void()> handler) {
         auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
         connect(b, &QPushButton::clicked, this, [handler] { RunShowingErrors(handler); });
         return b;
     };
@@ -82,6 +87,7 @@ TFFVizualizareLogare::TFFVizualizareLogare(QObject* owner) : TFFBaseForm(owner)
     grdTables = grid("grdTables");
     grdModifications = grid("grdModifications");
     grdErrors = grid("grdErrors");
+    grdSecurity = grid("grdSecurity");
     chkAutoTables = new QCheckBox(QStringLiteral("Automat"), this);
     chkAutoModifications = new QCheckBox(QStringLiteral("Automat"), this);
 
@@ -90,13 +96,13 @@ TFFVizualizareLogare::TFFVizualizareLogare(QObject* owner) : TFFBaseForm(owner)
     top->addWidget(dtStart);
     top->addWidget(new QLabel(QStringLiteral("pana la"), this));
     top->addWidget(dtFinish);
-    top->addWidget(button(QStringLiteral("Filteaza"), [this] { FilterPeriod(); }));
+    top->addWidget(button("btnFilteaza", QStringLiteral("Filteaza"), [this] { FilterPeriod(); }));
     top->addSpacing(20);
     top->addWidget(new QLabel(QStringLiteral("Id eroare"), this));
     top->addWidget(edtIdEroare);
-    top->addWidget(button(QStringLiteral("Cauta eroare"), [this] { SearchErrorClick(); }));
-    top->addWidget(button(QStringLiteral("Rezolvat"), [this] { MarkSolvedClick(); }));
-    top->addWidget(button(QStringLiteral("Alege eroare"), [this] { ChooseErrorClick(); }));
+    top->addWidget(button("btnCautaEroare", QStringLiteral("Cauta eroare"), [this] { SearchErrorClick(); }));
+    top->addWidget(button("btnRezolvat", QStringLiteral("Rezolvat"), [this] { MarkSolvedClick(); }));
+    top->addWidget(button("btnAlegeEroare", QStringLiteral("Alege eroare"), [this] { ChooseErrorClick(); }));
     top->addStretch(1);
 
     auto panel = [this](const QString& title, QWidget* content, QWidget* extra1, QWidget* extra2) {
@@ -117,10 +123,13 @@ TFFVizualizareLogare::TFFVizualizareLogare(QObject* owner) : TFFBaseForm(owner)
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(panel(QStringLiteral("Utilizatori conectati"), grdUsers, nullptr, nullptr));
     split->addWidget(panel(QStringLiteral("Tabele modificate"), grdTables,
-                           button(QStringLiteral("Filtreaza"), [this] { FilterTables(); }), chkAutoTables));
+                           button("btnFiltreazaTabele", QStringLiteral("Filtreaza"), [this] { FilterTables(); }),
+                           chkAutoTables));
     split->addWidget(panel(QStringLiteral("Modificari tabela"), grdModifications,
-                           button(QStringLiteral("Filtreaza"), [this] { FilterModifications(); }),
+                           button("btnFiltreazaModificari", QStringLiteral("Filtreaza"),
+                                  [this] { FilterModifications(); }),
                            chkAutoModifications));
+    split->addWidget(panel(QStringLiteral("Audit securitate"), grdSecurity, nullptr, nullptr));
     split->addWidget(panel(QStringLiteral("Erori"), grdErrors, nullptr, nullptr));
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
@@ -203,6 +212,24 @@ void TFFVizualizareLogare::fillUsers(const db::ResultSet& rows)
     fillGrid(grdUsers, ConnectedUsers,
              {QStringLiteral("Nume"), QStringLiteral("Login_time"), QStringLiteral("Status")});
     m_suppress = false;
+    fillSecurity();
+}
+
+void TFFVizualizareLogare::fillSecurity()
+{
+    // The changes of users, groups and rights the selected connection made
+    // (the security audit the database writes for them).
+    const int row = grdUsers->currentRow();
+    SecurityChanges = db::ResultSet();
+    if (row >= 0 && row < ConnectedUsers.rowCount())
+        SecurityChanges = RequireProgramConnection().select(
+            QStringLiteral("select S.IdAudit as \"IdAudit\", S.Data as \"Data\", P.Nume as \"Utilizator\", "
+                           "S.Tabel as \"Tabel\", S.Operatie as \"Operatie\", S.Cheie as \"Cheie\", "
+                           "S.Valori as \"Valori\" "
+                           "from _AuditSecuritate S left join _Persoana P on P.IdPersoana = S.IdUtilizator "
+                           "where S.SessionId = :SessionId order by S.IdAudit"),
+            db::params({{QStringLiteral("SessionId"), ConnectedUsers.value(row, QStringLiteral("SessionId"))}}));
+    fillGrid(grdSecurity, SecurityChanges, {});
 }
 
 void TFFVizualizareLogare::FilterPeriod()
@@ -235,6 +262,7 @@ void TFFVizualizareLogare::SelectTable(int row)
 
 void TFFVizualizareLogare::usersScrolled()
 {
+    fillSecurity();
     if (m_suppress)
         return;
     ModifiedTables = db::ResultSet();
@@ -284,7 +312,7 @@ void TFFVizualizareLogare::FilterModifications()
         try {
             const QString table = QStringLiteral("LOG") + audited;
             if (con.tableExists(table))
-                TableModifications = con.select(QStringLiteral("select * from %1 where idLog = :id").arg(table),
+                TableModifications = con.select(AuditRowsSql.arg(table),
                                                 db::params({{QStringLiteral("id"),
                                                              ModifiedTables.value(row, QStringLiteral("Id"))}}));
         } catch (const db::DbError&) {

@@ -3,13 +3,15 @@
 // (from the connected-users table, with "LIVE" for the sessions the server
 // still holds), which log entries each connection wrote, the audited rows
 // behind an entry, and the errors users reported. The administrator marks
-// an error solved and can end a live connection ("KILL IT :)").
+// an error solved and can end a live connection ("KILL IT :)"). The
+// changes the selected connection made to users, groups and rights (the
+// security audit) are listed below the table modifications.
 //
 // Ending a connection needs the log viewer's right (LogViewerTag) at the
 // moment it is done, and is possible on PostgreSQL only (an SQLite session
 // is another program's process). The audited rows are read only from the
-// audit tables of a fixed list (AuditedTables), never from a table named by
-// a stored row.
+// audit tables of the change log's fixed list (AuditedTables, the database's
+// ChangeLogTables), never from a table named by a stored row.
 
 #include <QDate>
 
@@ -35,6 +37,7 @@ public:
     QTableWidget* grdTables = nullptr;
     QTableWidget* grdModifications = nullptr;
     QTableWidget* grdErrors = nullptr;
+    QTableWidget* grdSecurity = nullptr;
     QCheckBox* chkAutoTables = nullptr;
     QCheckBox* chkAutoModifications = nullptr;
 
@@ -44,6 +47,8 @@ public:
     db::ResultSet ModifiedTables;
     db::ResultSet TableModifications;
     db::ResultSet Errors;
+    // The security audit's rows of the selected connection.
+    db::ResultSet SecurityChanges;
 
     // The tables whose audit tables (LOG<name>, with idLog) may be read.
     static const QStringList& AuditedTables();
@@ -70,6 +75,7 @@ public:
 private:
     bool idFromEdit(int& id);
     void fillUsers(const db::ResultSet& rows);
+    void fillSecurity();
     void usersScrolled();
     void entriesScrolled();
     static void fillGrid(QTableWidget* grid, const db::ResultSet& rows, const QStringList& columns);

@@ -281,7 +281,8 @@ TEST_P(PorventoDbTest, UpgradesADatabaseOfThePreviousBuild)
         {"counters in several spellings",
          "insert into _Counter (Nume, Valoare) values ('Dublu', 7), ('DUBLU', 12), ('dublu', 3), ('Altul', 5), "
          "('_ElemDictionar', 40); "
-         "insert into _CounterNrDoc (Nume, Valoare) values ('Nr', 4), ('NR', 2)",
+         "insert into _CounterNrDoc (Nume, Valoare) values ('Nr', 4), ('NR', 2); "
+         "insert into LOG_LOG (Id, TableName, data, Flag) values (500, 'Error: vechi', '2020-01-01 00:00:00', 1)",
          {{QStringLiteral("core"), 12}, {QStringLiteral("ledger"), 1}}, 3, true},
     };
     auto versionRows = [](Connection& con) {
@@ -337,6 +338,20 @@ TEST_P(PorventoDbTest, UpgradesADatabaseOfThePreviousBuild)
                 con->scalar(QStringLiteral("select Parola from _Utilizator where NumeUtilizator = 'admin'")).toString()));
             EXPECT_EQ(con->scalar(QStringLiteral("select Nume from _Firma where IdFirma = 1")).toString(),
                       QStringLiteral("Porvento Demo SRL"));
+            // The company logs its changes from now on, above the entries
+            // it holds (the program's own entries go on above them too).
+            const int lastEntry = con->scalar(QStringLiteral("select coalesce(max(Id), 0) from LOG_LOG")).toInt();
+            con->execute(QStringLiteral("update _Firma set Nume = 'Porvento Demo SA' where IdFirma = 1"));
+            EXPECT_EQ(con->scalar(QStringLiteral("select count(*) from LOG_LOG L join LOG_Firma F on F.idLog = L.Id "
+                                                 "where L.Id > :l and L.TableName = '_Firma' and F.Operatie = 'U'"),
+                                  params({{QStringLiteral("l"), lastEntry}}))
+                          .toInt(),
+                      1);
+            Params event = params({{QStringLiteral("@Message"), QStringLiteral("x")}, {QStringLiteral("@id"), 0}});
+            con->callProcedure(QStringLiteral("_LOG_Event"), event);
+            EXPECT_GT(event.value(QStringLiteral("@id")).toInt(), lastEntry + 1);
+            if (c.counterSpellings)
+                EXPECT_GE(lastEntry, 500);
             if (c.counterSpellings) {
                 const auto rows = con->select(QStringLiteral("select Nume, Valoare from _Counter "
                                                              "where lower(Nume) in ('dublu', 'altul') order by Nume"));

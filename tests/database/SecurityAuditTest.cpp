@@ -8,6 +8,7 @@
 #include "database/Schema.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
+#include "tests/database/RowsText.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pv::db;
@@ -18,18 +19,11 @@ class SecurityAuditTest : public pv::test::DbTest {
 protected:
     QStringList auditRows(int after)
     {
-        QStringList out;
-        const ResultSet rs = connection().select(
+        return pv::test::RowsText(
+            connection(),
             QStringLiteral("select coalesce(cast(IdUtilizator as varchar(20)), '-'), Tabel, Operatie, Cheie, "
                            "coalesce(Valori, '-') from _AuditSecuritate where IdAudit > %1 order by IdAudit")
                 .arg(after));
-        for (const auto& r : rs.rows) {
-            QStringList cells;
-            for (const QVariant& v : r)
-                cells << v.toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
     }
     int lastAudit()
     {

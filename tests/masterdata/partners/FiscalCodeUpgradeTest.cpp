@@ -4,6 +4,7 @@
 // reported and both partners stay.
 #include <gtest/gtest.h>
 
+#include "database/ChangeLog.h"
 #include "database/Schema.h"
 #include "masterdata/partners/FiscalCode.h"
 #include "platform/db/Connection.h"
@@ -29,6 +30,9 @@ void undoLaterScripts(db::Connection& con)
                     {"_ContBanca", "TR_ContBanca_Lista"},           {"_ContBanca", "TR_ContBanca_ListaIns"},
                     {"_ContBanca", "TR_ContBanca_ListaDel"},        {"_ContBanca", "TR_ContBanca_ListaUpd"},
                     {"_Firma", "TR_Firma_ContBancaIns"},            {"_Firma", "TR_Firma_ContBancaKey"}};
+    // The change log's triggers name every column; the upgrade makes them
+    // again from the columns it leaves.
+    pv::database::dropChangeLogTriggers(con);
     for (const auto& t : triggers)
         con.execute(pg ? QStringLiteral("drop trigger if exists %1 on %2").arg(QString::fromLatin1(t.trigger), QString::fromLatin1(t.table))
                        : QStringLiteral("drop trigger if exists %1").arg(QString::fromLatin1(t.trigger)));
