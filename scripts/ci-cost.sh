@@ -6,7 +6,9 @@
 #     ninja run), the build graph (ninja -t graph) for the critical path;
 #   - the tests: CTest's log (Testing/Temporary/LastTest.log) and, when
 #     scripts/test.sh ran them, the CPU of the test programs and of the
-#     PostgreSQL server (Testing/Temporary/pv-test-cpu.txt).
+#     PostgreSQL server (Testing/Temporary/pv-test-cpu.txt);
+#   - the whole run, when .ci/run made it: its wall time and the processor
+#     time of its children and of the server (Testing/Temporary/pv-run-cpu.txt).
 # Informative only: it never fails (CI stays green or red for other reasons).
 set -u
 cd "$(dirname "$0")/.." || exit 0
