@@ -6,7 +6,9 @@
 #     ninja run), the build graph (ninja -t graph) for the critical path;
 #   - the tests: CTest's log (Testing/Temporary/LastTest.log) and, when
 #     scripts/test.sh ran them, the CPU of the test programs and of the
-#     PostgreSQL server (Testing/Temporary/pv-test-cpu.txt).
+#     PostgreSQL server (Testing/Temporary/pv-test-cpu.txt);
+#   - the whole run, when .ci/run made it: its wall time and the processor
+#     time of its children and of the server (Testing/Temporary/pv-run-cpu.txt).
 # Informative only: it never fails (CI stays green or red for other reasons).
 set -u
 cd "$(dirname "$0")/.." || exit 0
@@ -112,7 +114,28 @@ test_cost() {
   [ -f "$cpu" ] && sed 's/^/  /' "$cpu"
 }
 
+# The whole run (written by .ci/run): wall time and processor time, the
+# latter the run's children (build and tests) plus the PostgreSQL server.
+run_cost() {
+  local run="$BUILD_DIR/Testing/Temporary/pv-run-cpu.txt"
+  [ -f "$run" ] || return 0
+  local server="$BUILD_DIR/Testing/Temporary/pv-pg-cpu.txt"
+  local pg_user=0 pg_system=0
+  if [ -f "$server" ]; then
+    read -r pg_user pg_system < <(sed -n 's/.*user \([0-9]*\) s, system \([0-9]*\) s.*/\1 \2/p' "$server")
+  fi
+  awk -v pgu="${pg_user:-0}" -v pgs="${pg_system:-0}" '
+    function secs(v,  p) { sub(/s$/, "", v); split(v, p, "m"); return p[1] * 60 + p[2] }
+    /^wall / { wall = $2 }
+    /^[0-9]+m/ { u = secs($1); s = secs($2) }
+    END {
+      cpu = u + s + pgu + pgs
+      printf "whole run (.ci/run): %.0f s wall (%.1f min); processor time %.0f s (%.1f min): build and tests user %.0f s + system %.0f s, PostgreSQL server user %d s + system %d s\n", wall, wall / 60, cpu, cpu / 60, u, s, pgu, pgs
+    }' "$run"
+}
+
 echo "== Cost of the last build and test run =="
+run_cost || true
 build_cost || true
 test_cost || true
 exit 0

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, creates the demo company database on
-# SQLite when it is missing (or upgrades its schema), and starts the program
-# on it.
+# Installs what is needed, builds the program (in build-demo/), creates the
+# demo company database on SQLite when it is missing (or upgrades its schema),
+# and starts the program on it.
 #   PORVENTO_ADMIN_PASSWORD  the demo administrator's password (asked when unset)
 #   PORVENTO_DEMO_DIR        where the demo company lives (default: demo/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$(pwd)"
 scripts/deps.sh
-scripts/build.sh porvento porvento-db
-BUILD_DIR="${BUILD_DIR:-build}"
+# The demo needs the program and the database tool only: a build folder of
+# its own configured without the tests and the benchmarks (and without debug
+# information), so a first start compiles a third of what scripts/test.sh does.
+BUILD_DIR="${BUILD_DIR:-build-demo}"
+BUILD_DIR="$BUILD_DIR" PV_BUILD_PROGRAM_ONLY=1 scripts/build.sh porvento porvento-db
 DEMO_DIR="${PORVENTO_DEMO_DIR:-$ROOT/demo}"
 DB="$DEMO_DIR/porvento-demo.db"
 mkdir -p "$DEMO_DIR"

@@ -23,6 +23,12 @@ using pv::db::ConnectionString;
 namespace {
 
 std::atomic<int> counter{0};
+// How a database is copied from its template. PostgreSQL 15's default
+// (WAL_LOG) reads every page of the template through the buffer pool and
+// writes it to the write-ahead log; copying the files costs the test cluster
+// (fsync off, scripts/with-postgres.sh) less: with that cluster's settings,
+// 52 s of server CPU against 60 s for 92 of the ledger's tests.
+constexpr const char* copyStrategy = "strategy file_copy";
 std::mutex templateMutex;
 // The templates made by this process, by the demo administrator's password
 // ("" for the schema alone): a file on SQLite, a database on the server.
@@ -140,7 +146,7 @@ QString postgresTemplateLocked(const QString& demoPassword)
     if (source.isEmpty())
         adminExecute(QStringLiteral("create database %1").arg(name));
     else
-        adminExecute(QStringLiteral("create database %1 template %2").arg(name, source));
+        adminExecute(QStringLiteral("create database %1 template %2 %3").arg(name, source, QLatin1String(copyStrategy)));
     postgresTemplates.insert(demoPassword, name);
     {
         Connection con;
@@ -219,7 +225,8 @@ void TestDatabase::create(bool withSchema, const QString& demoAdminPassword)
     adminExecute(QStringLiteral("drop database if exists %1").arg(m_pgName));
     if (withSchema)
         adminExecute(
-            QStringLiteral("create database %1 template %2").arg(m_pgName, ensurePostgresTemplate(demoAdminPassword)));
+            QStringLiteral("create database %1 template %2 %3")
+                .arg(m_pgName, ensurePostgresTemplate(demoAdminPassword), QLatin1String(copyStrategy)));
     else
         adminExecute(QStringLiteral("create database %1").arg(m_pgName));
     m_connectionString = withCatalog(admin, m_pgName);
