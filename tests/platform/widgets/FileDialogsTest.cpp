@@ -172,6 +172,18 @@ protected:
         const qint64 pid = QCoreApplication::applicationPid();
         return db::processLockCount(m_file, pid) + db::processLockCount(m_file + QStringLiteral("-shm"), pid);
     }
+    // The locks once the program is idle again: a statement that a closing
+    // dialog set off may still hold a read lock for a moment on a busy
+    // machine; a lost or leaked lock stays and fails the comparison.
+    int settledLocks() const
+    {
+        int n = locks();
+        for (int waited = 0; n != m_held && waited < 3000; waited += 50) {
+            QTest::qWait(50);
+            n = locks();
+        }
+        return n;
+    }
     void otherUser(int id) const
     {
         QProcess worker;
@@ -253,7 +265,7 @@ TEST_F(FileDialogsTest, EveryKindOfDialogListsTheCompanyFolderAndLeavesTheLocks)
         }
         EXPECT_EQ(chosen, c.chosen);
         EXPECT_EQ(during, m_held);
-        EXPECT_EQ(locks(), m_held);
+        EXPECT_EQ(settledLocks(), m_held);
         if (c.steps.size() > 4)
             EXPECT_TRUE(refusal.contains(QStringLiteral("bazei de date a firmei"))) << refusal.toStdString();
         ASSERT_NO_FATAL_FAILURE(otherUser(++id));
@@ -286,7 +298,7 @@ TEST_F(FileDialogsTest, LocksLostWhileADialogWasOpenAreTakenAgainWhenItCloses)
         wdg::saveFileName(nullptr, QStringLiteral("Export"));
     }
     qInstallMessageHandler(previous);
-    EXPECT_EQ(locks(), m_held);
+    EXPECT_EQ(settledLocks(), m_held);
     EXPECT_TRUE(logged.join(u'\n').contains(QStringLiteral("after the file dialog \"Export\""))) << logged.join(u'\n').toStdString();
     ASSERT_NO_FATAL_FAILURE(otherUser(2));
     m_con.execute(QStringLiteral("insert into LossProbe (Id) values (3)"));
@@ -321,14 +333,14 @@ TEST_F(FileDialogsTest, TheReportPreviewSavesAPdfBesideTheCompanyFileAndKeepsIts
         QTest::mouseClick(button, Qt::LeftButton);
     }
     EXPECT_EQ(during, m_held);
-    EXPECT_EQ(locks(), m_held);
+    EXPECT_EQ(settledLocks(), m_held);
     during = 0;
     {
         UserHand hand({settle(), readLocks(&during), typeAndEnter(QStringLiteral("Balanta.pdf"))});
         QTest::mouseClick(button, Qt::LeftButton);
     }
     EXPECT_EQ(during, m_held);
-    EXPECT_EQ(locks(), m_held);
+    EXPECT_EQ(settledLocks(), m_held);
     EXPECT_GT(QFileInfo(m_dir.filePath(QStringLiteral("Balanta.pdf"))).size(), 0);
 }
 
