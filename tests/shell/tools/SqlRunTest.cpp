@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -192,6 +193,19 @@ TEST_P(SqlRunTest, ViewLevelCallsNoServerFunctionAndKeepsItsRole)
     auto other = database().connect();
     runLevel = 0;
     auto f = open();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    auto* run = f->findChild<QPushButton*>(QStringLiteral("btnRunScript"));
+    ASSERT_NE(run, nullptr);
+    // As a user does: the old text selected and typed over, then "Run".
+    const auto typeAndRun = [&](const QString& text) {
+        f->SynEdit1->setFocus();
+        QTest::keyClick(f->SynEdit1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(f->SynEdit1, Qt::Key_Delete);
+        QTest::keyClicks(f->SynEdit1, text);
+        ASSERT_EQ(f->SynEdit1->toPlainText(), text);
+        QTest::mouseClick(run, Qt::LeftButton);
+    };
     struct Probe {
         const char* text;
         const char* said;
@@ -210,16 +224,14 @@ TEST_P(SqlRunTest, ViewLevelCallsNoServerFunctionAndKeepsItsRole)
         {"set session authorization postgres", "doar o singura comanda select"},
     };
     for (const Probe& p : probes) {
-        f->SynEdit1->setPlainText(QString::fromLatin1(p.text));
-        f->RunScript();
+        typeAndRun(QString::fromLatin1(p.text));
         EXPECT_EQ(f->pcResults->currentWidget(), f->mmMessages) << p.text;
         EXPECT_TRUE(messages(*f).contains(QString::fromLatin1(p.said))) << p.text << ": " << messages(*f).toStdString();
         EXPECT_FALSE(programConnection().inTransaction()) << p.text;
     }
     EXPECT_TRUE(programConnection().isSessionAlive(other->sessionId()));
     EXPECT_TRUE(other->isSessionAlive(programConnection().sessionId()));
-    f->SynEdit1->setPlainText(QStringLiteral("select upper(Nume), count(*) from t_run group by Nume"));
-    f->RunScript();
+    typeAndRun(QStringLiteral("select upper(Nume), count(*) from t_run group by Nume"));
     ASSERT_EQ(f->pcResults->currentWidget(), f->grdResults) << messages(*f).toStdString();
     ASSERT_EQ(f->grdResults->rowCount(), 1);
     EXPECT_EQ(f->grdResults->item(0, 0)->text(), QStringLiteral("A"));
