@@ -151,6 +151,21 @@ TEST_P(InvoicePrintTest, TheMentionsOfVatCodesVatOnCollectionAndCurrencyArePrint
     EXPECT_FALSE(onProforma.contains(QStringLiteral("Taxare inversă")));
 }
 
+// An invoice whose every line bills an advance (the demo's "Avans la
+// contract", marked as an advance) is titled as an advance invoice.
+TEST_P(InvoicePrintTest, AnInvoiceOfAdvanceLinesIsTitledAdvanceInvoice)
+{
+    const auto invoice = demo(-1005, 4);
+    programConnection().execute(QStringLiteral("update _ElemDocument set IdProdus = (select min(IdProdus) from _Produs "
+                                               "where CodProdus = 'AVANS') where IdDocument = :d"),
+                                db::params({{QStringLiteral("d"), invoice.first}}));
+    pv::test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    mainForm().show();
+    pv::test::ExpectPrinted(print(printed, "acFacturaVanzareAlte", invoice.first),
+                            {QStringLiteral("Factură de avans Seria:"),
+                             QStringLiteral("1 Avans la contract 4.000 7.5000 0.00 21 30.00 6.30")});
+}
+
 // The demo company's open client order, 4 x 25.00 at 21 %, has neither
 // invoice rows nor line values: it prints its lines' VAT and its total.
 TEST_P(InvoicePrintTest, TheClientOrderPrintsItsVatAndTotal)

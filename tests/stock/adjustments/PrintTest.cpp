@@ -24,7 +24,22 @@ using namespace pv;
 
 namespace {
 
-class StockPrintTest : public pv::test::ScreenTest {};
+class StockPrintTest : public pv::test::ScreenTest {
+protected:
+    // Opens the screen of `action`, enters the document `id` from its list
+    // and prints it: the printed text.
+    QString printListed(pv::test::PrintCapture& printed, const char* action, const QVariant& id)
+    {
+        auto* f = openScreen<TFFDoc>(QString::fromLatin1(action));
+        EXPECT_NE(f, nullptr) << action;
+        if (!f)
+            return QString();
+        f->show();
+        const QString text = pv::test::PrintListed(printed, f, "IdDocument", id);
+        f->close();
+        return text;
+    }
+};
 
 // The head's drop-down of `field`, when the kind shows one.
 wdg::DBLookupCombo* headLookup(QWidget* form, const QString& field)
@@ -178,13 +193,9 @@ TEST_P(StockPrintTest, TheDemoReturnsPrintTheirClientLinesAndTotals)
             QStringLiteral("select IdDocument, NumarDocument from _Document where IdTipTran = %1 and IsConfirmat = 1 order by IdDocument")
                 .arg(c.type));
         ASSERT_FALSE(demo.isEmpty()) << "the demo company has one";
-        auto* f = openScreen<TFFDoc>(QString::fromLatin1(c.action));
-        ASSERT_NE(f, nullptr);
-        f->show();
         QStringList shown = c.shown;
         shown << QString::fromUtf8(c.number) + demo.rows[0][1].toString() << QString::fromUtf8(c.partner);
-        pv::test::ExpectPrinted(pv::test::PrintListed(printed, f, "IdDocument", demo.rows[0][0]), shown);
-        f->close();
+        pv::test::ExpectPrinted(printListed(printed, c.action, demo.rows[0][0]), shown);
     }
     EXPECT_EQ(printed.texts.size(), 2);
 }
@@ -193,7 +204,8 @@ TEST_P(StockPrintTest, TheDemoReturnsPrintTheirClientLinesAndTotals)
 // printed: a cancellation has no lines of its own, so it prints the lines of
 // the document it cancels with their figures (three units at 4.00 of a
 // consumption voucher or a note; five units of a client invoice at 6.00
-// plus VAT at 21 %) and names that document.
+// plus VAT at 21 %; a client return; a supplier invoice) and names that
+// document.
 TEST_P(StockPrintTest, EveryCancellationPrintsTheLinesItCancelsAndTheCancelledNumber)
 {
     struct Case {
@@ -210,6 +222,11 @@ TEST_P(StockPrintTest, EveryCancellationPrintsTheLinesItCancelsAndTheCancelledNu
         {"acAnulareAvizMostre", 371, "Aviz mostre", thin},
         {"acAnulareAvizProtocol", 372, "Aviz protocol", thin},
         {"acAnulareAvizIesire", 370, "Aviz iesire materiale", thin},
+        // The demo's client return (two units at 6.00 plus VAT) cancelled,
+        // and its supplier invoice of 20 at 3.00.
+        {"acAnulareReturClient", 377, "Retur factura client",
+         {QStringLiteral("2.000 6.0000 21 12.00 2.52"), QStringLiteral("Total 12.00 2.52")}},
+        {"acAnulareFacturaFI", 374, "Factura furnizor intern", {QStringLiteral("20.000 3.0000"), QStringLiteral("Total 60.00")}},
     };
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     pv::test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
@@ -223,15 +240,11 @@ TEST_P(StockPrintTest, EveryCancellationPrintsTheLinesItCancelsAndTheCancelledNu
                            "order by D.IdDocument")
                 .arg(c.type));
         ASSERT_FALSE(demo.isEmpty()) << "the demo company has one";
-        auto* f = openScreen<TFFDoc>(QString::fromLatin1(c.action));
-        ASSERT_NE(f, nullptr);
-        f->show();
         QStringList shown = c.shown;
         shown << QStringLiteral("Număr: ") + demo.rows[0][1].toString()
               << QStringLiteral("Anulează documentul: %1 nr. %2 din %3")
                      .arg(QString::fromUtf8(c.cancelled), demo.rows[0][2].toString(), today);
-        pv::test::ExpectPrinted(pv::test::PrintListed(printed, f, "IdDocument", demo.rows[0][0]), shown);
-        f->close();
+        pv::test::ExpectPrinted(printListed(printed, c.action, demo.rows[0][0]), shown);
     }
 }
 
