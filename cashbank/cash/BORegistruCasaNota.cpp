@@ -50,11 +50,17 @@ void TFBORegistruCasaNota::PrintCashBook(const QDate& endDay)
         RaiseError(QStringLiteral("Data de sfarsit a raportului este inaintea inceputului sau (%1)!")
                        .arg(start.toString(QStringLiteral("dd/MM/yyyy"))));
     const QString symbol = F(m, "SymbolCont")->asString();
-    // The report's start is exclusive: the day before the first one covered.
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    const QString period = start == endDay ? QStringLiteral("Ziua %1").arg(endDay.toString(format))
+                                           : QStringLiteral("Perioada %1 - %2").arg(start.toString(format), endDay.toString(format));
+    // @StartDate, the day before the first one, for the books' own report
+    // files written before the first day was given.
     DataModulePrintReport(QStringLiteral("C_RegistruCasa.rpt"),
-                          {QStringLiteral("@IdCasa"), QStringLiteral("@StartDate"), QStringLiteral("@EndDate")},
+                          {QStringLiteral("@IdCasa"), QStringLiteral("@StartDate"), QStringLiteral("@EndDate"),
+                           QStringLiteral("@FirstDay"), QStringLiteral("@EndNext"), QStringLiteral("@Perioada")},
                           {symbol, start.addDays(-1).toString(QStringLiteral("yyyyMMdd")),
-                           endDay.toString(QStringLiteral("yyyyMMdd"))});
+                           endDay.toString(QStringLiteral("yyyyMMdd")), start.toString(QStringLiteral("yyyyMMdd")),
+                           endDay.addDays(1).toString(QStringLiteral("yyyyMMdd")), period});
     m->edit();
     F(m, "Data")->setValue(QDateTime(endDay, QTime()));
     m->post();

@@ -233,6 +233,11 @@ void loadFinanceAndPersonsDemo(Connection& con)
                                       {"Nume", QString::fromUtf8(b.name)}, {"CodExport", QString::fromUtf8(b.code)}});
         ++id;
     }
+    // The company's own seat, which its invoices and notes print (Arad, the
+    // county of its sales depot).
+    insertDemoRow(con, "_Adresa", {{"IdAdresa", 9500}, {"IdTara", 2}, {"IdJudet", 2}, {"IdOras", 2},
+                                   {"Adresa", QStringLiteral("Bd. Revolutiei nr. 10")}});
+    con.execute(QStringLiteral("update _Firma set IdAdresa = 9500 where IdFirma = 1 and IdAdresa is null"));
 
     struct Person {
         int id;

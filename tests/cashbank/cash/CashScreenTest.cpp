@@ -29,7 +29,10 @@
 #include "payments/documents/FIntroducere.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/format/FormatSettings.h"
+#include "platform/report/ReportEngine.h"
 #include "shell/FBCommon.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/cashbank/CashBankScreenTest.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/Said.h"
@@ -322,6 +325,58 @@ TEST_P(CashScreenTest, TheCashBookStartsAtTheDesksFirstDayAndKeepsItsEndOnlyOnce
     // The next book starts the day after.
     EXPECT_EQ(bo->NextStartDay(), today.addDays(1));
     TFBCommon::setReportPreviewer(previous);
+}
+
+// The cash book of "Casa sediu" (account 5311) printed from its screen to
+// PDF: every movement posted on 5311, whatever document wrote it, from the
+// desk's first register to today, the head with its period, and a closing
+// balance equal to 5311's final balance in the trial balance of the same
+// day; the desk's own register documents, which are posted nowhere, are not
+// in it.
+TEST_P(CashScreenTest, TheCashBookIsTheMovementOfItsAccountAndClosesAtTheTrialBalance)
+{
+    auto& con = programConnection();
+    const QDate today = con.serverTime().date();
+    // The trial balance of the year up to today: 5311's closing balance.
+    const report::ReportDefinition balanceReport =
+        report::loadReport(QStringLiteral(PV_APP_REPORTS "/Cont_BalantaVerificare.rpt"));
+    const report::ReportData balance = report::fetchReportData(
+        balanceReport,
+        {{QStringLiteral("@IdPeriod"), con.scalar(QStringLiteral("select IdPeriod from _C_Period where Year = %1").arg(today.year()))},
+         {QStringLiteral("@StartDate"), QDate(today.year(), 1, 1)},
+         {QStringLiteral("@EndDate"), today},
+         {QStringLiteral("@EndNext"), today.addDays(1)}},
+        con);
+    const report::DatasetRows& rows = balance.datasets.value(QStringLiteral("balanta"));
+    QVariant debit, credit;
+    for (const auto& row : rows.rows)
+        if (row.value(rows.columnIndex(QStringLiteral("Cont"))).toString() == QStringLiteral("5311")) {
+            debit = row.value(rows.columnIndex(QStringLiteral("SoldFinalDebit")));
+            credit = row.value(rows.columnIndex(QStringLiteral("SoldFinalCredit")));
+        }
+    ASSERT_TRUE(debit.isValid()) << "5311 is in the trial balance";
+    const Money closing = stored(debit) - stored(credit);
+    // Cash went through 5311 besides the registers: receipts, cash sales.
+    ASSERT_GT(count(QStringLiteral("select count(*) from _C_AccountingNoteDetail D inner join _C_Account A "
+                                   "on A.IdAccount = D.IdDebitAccount where A.Symbol = '5311'")),
+              0);
+
+    pv::test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    auto* f = shown(openScreen<TFFRegistruCasaNota>(QStringLiteral("acCasa")));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdCasa", 101));
+    f->edDataRegistru->setFocus();
+    QTest::keyClick(f->edDataRegistru, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f->edDataRegistru, today.toString(QStringLiteral("dd/MM/yyyy")));
+    Click(f, "btnPrint");
+    EXPECT_TRUE(said.isEmpty()) << text(said);
+    ASSERT_EQ(printed.texts.size(), 1);
+    const QString& book = printed.texts[0];
+    pv::test::ExpectPrinted(book, {QStringLiteral("Registru de casă"),
+                                   QStringLiteral("Perioada 15/03/2024 - ") + today.toString(QStringLiteral("dd/MM/yyyy")),
+                                   QStringLiteral("Casa: Casa sediu Cont: 5311"), QStringLiteral("Sold inițial: 0.00"),
+                                   QStringLiteral("Sold final ") + formatMoney(closing, 2, true)});
+    EXPECT_NE(closing, Money::fromInt(1400)) << "not the registers' own balance";
 }
 
 TEST_P(CashScreenTest, ReceiptsTakeTheirPrintedNumbersAndTheFinalisedRegisterConfirmsThem)

@@ -31,10 +31,10 @@ TEST_P(PurchasePrintTest, TheDemoSupplierInvoiceAndItsReturnPrintTheirSupplierLi
     const Case cases[] = {
         {"acFacturaAchizitie", 819, "FD-101",
          {QStringLiteral("Factura furnizor intern"), today, QStringLiteral("10.000 4.0000 21 40.00 8.40"),
-          QStringLiteral("Total 40.00 8.40"), QStringLiteral("Total de plata 48.40")}},
+          QStringLiteral("Total 40.00 8.40"), QStringLiteral("Total de plată 48.40")}},
         {"acReturFacturaFurnizor", 827, nullptr,
          {QStringLiteral("Retur factura furnizor intern"), today, QStringLiteral("5.000 3.0000 21 15.00 3.15"),
-          QStringLiteral("Total 15.00 3.15"), QStringLiteral("Total de plata 18.15")}},
+          QStringLiteral("Total 15.00 3.15"), QStringLiteral("Total de plată 18.15"), QStringLiteral("Returnează documentul: Factura furnizor intern nr. ")}},
     };
     pv::test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
     mainForm().show();
@@ -50,7 +50,7 @@ TEST_P(PurchasePrintTest, TheDemoSupplierInvoiceAndItsReturnPrintTheirSupplierLi
         ASSERT_NE(f, nullptr);
         f->show();
         QStringList shown = c.shown;
-        shown << QStringLiteral("Porvento Demo SRL") << QStringLiteral("Numar: ") + demo.rows[0][1].toString()
+        shown << QStringLiteral("Porvento Demo SRL") << QStringLiteral("Număr: ") + demo.rows[0][1].toString()
               << QStringLiteral("Partener: Farmexim Distributie SRL");
         pv::test::ExpectPrinted(pv::test::PrintListed(printed, f, "IdDocument", demo.rows[0][0]), shown);
         f->close();

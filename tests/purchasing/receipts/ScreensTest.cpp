@@ -160,7 +160,7 @@ protected:
 TEST_P(NirScreenTest, ANirIsEnteredPickedConfirmedAndSavedFromItsScreen)
 {
     QList<int> lines;
-    invoice({{pv::test::Product, 5}}, 3, true, &lines);
+    const int billed = invoice({{pv::test::Product, 5}}, 3, true, &lines);
     auto* f = openScreen<TFFDoc>(QStringLiteral("acNIR"));
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBONIR*>(f->BO);
@@ -206,12 +206,15 @@ TEST_P(NirScreenTest, ANirIsEnteredPickedConfirmedAndSavedFromItsScreen)
     const QString number = scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1")
                                       .arg(bo->CurrentIdDocument()))
                                .toString();
-    for (const QString& shown : QStringList{QStringLiteral("Nota de receptie si constatare de diferente"),
-                                            QStringLiteral("Porvento Demo SRL"), QStringLiteral("Numar: ") + number,
-                                            QStringLiteral("Data: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+    // It names the supplier's invoice it receives.
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    for (const QString& shown : QStringList{QStringLiteral("Nota de recepție și constatare de diferențe"),
+                                            QStringLiteral("Porvento Demo SRL"), QStringLiteral("Număr: ") + number,
+                                            QStringLiteral("Data: ") + today,
                                             QStringLiteral("Furnizor: Furnizor receptii SRL"),
+                                            QStringLiteral("Factura nr.: F%1 din data: %2").arg(billed).arg(today),
                                             QStringLiteral("5.000 5.000 0.000 3.0000 19 15.00"), QStringLiteral("Total 15.00"),
-                                            QStringLiteral("Comisia de receptie")})
+                                            QStringLiteral("Comisia de recepție")})
         EXPECT_TRUE(nir.contains(shown)) << shown.toStdString() << "\n" << nir.toStdString();
 }
 

@@ -680,12 +680,14 @@ TEST_P(SupplierReturnTest, AReturnNoteTypedOnItsScreenPrintsItsSupplierLineAndTo
     // Numbered from our counter when confirmed; 19 % of 7.50 is 1.425, 1.43 by the half-up rule.
     const QString number = f->BOMD()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
     EXPECT_FALSE(number.isEmpty());
-    for (const QString& shown : QStringList{QStringLiteral("Aviz retur factura furnizor"), QStringLiteral("Numar: ") + number,
+    for (const QString& shown : QStringList{QStringLiteral("Aviz retur factura furnizor"), QStringLiteral("Număr: ") + number,
                                             QStringLiteral("Data: ") + today,
                                             QStringLiteral("Partener: Furnizor retururi SRL"),
                                             QStringLiteral("Punct de lucru: A Sediu furnizor"),
                                             QStringLiteral("Faina retur Depozit retururi 3.000 2.5000 19 7.50 1.43"),
-                                            QStringLiteral("Total 7.50 1.43")})
+                                            QStringLiteral("Total 7.50 1.43"),
+                                            // A note: the shipping data its form asks for.
+                                            QStringLiteral("Date privind expediția Numele delegatului:")})
         EXPECT_TRUE(printed.texts[0].contains(shown)) << shown.toStdString() << "\n" << printed.texts[0].toStdString();
 }
 

@@ -1,6 +1,6 @@
 // The client invoice return prints on the client invoice's report, with the
-// return's own number, client and figures: the demo company's return of two
-// units at 6.00 from the list's "Tiparire". The report of the company's and
+// return's own number, client and figures, as a credit invoice: the demo
+// company's return of two units at 6.00 from the list's "Tiparire". The report of the company's and
 // the client's suffixes is taken when there is one; a suffix that leads out
 // of the reports folder prints nothing.
 #include <gtest/gtest.h>
@@ -94,9 +94,10 @@ TEST_P(ClientReturnPrintTest, TheReturnPrintsOnTheInvoicesReportWithItsOwnFigure
     EXPECT_TRUE(said.lines.isEmpty()) << said.lines.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(previews, 1);
     const QString all = texts.join(QLatin1Char('|'));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Factura"))) << "the invoice's report: " << all.toStdString();
-    for (const QString& expected : {number, client, QLocale().toString(12.0, 'f', 2), QLocale().toString(vat, 'f', 2),
-                                    QLocale().toString(12.0 + vat, 'f', 2)})
+    EXPECT_TRUE(texts.contains(QStringLiteral("Factură storno"))) << "the invoice's report: " << all.toStdString();
+    // A credit invoice: its amounts with the minus sign.
+    for (const QString& expected : {number, client, QLocale().toString(-12.0, 'f', 2), QLocale().toString(-vat, 'f', 2),
+                                    QLocale().toString(-12.0 - vat, 'f', 2)})
         EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << " not in " << all.toStdString();
 
     // The company's suffix and the client's: their report is the one

@@ -141,8 +141,8 @@ TEST_P(AdjustmentScreenTest, AMinusCorrectionIsPickedConfirmedAndPostedFromItsSc
     ASSERT_EQ(printed.texts.size(), 1);
     const QString& pv = printed.texts[0];
     for (const char* shown : {"PV Corectie cantitate minus", "Porvento Demo SRL", "Toner", "Gestiune materiale",
-                              "3.000 120.0000", "Total 360.00", "Intocmit"})
-        EXPECT_TRUE(pv.contains(QString::fromLatin1(shown))) << shown << "\n" << pv.toStdString();
+                              "3.000 120.0000", "Total 360.00", "Întocmit"})
+        EXPECT_TRUE(pv.contains(QString::fromUtf8(shown))) << shown << "\n" << pv.toStdString();
 }
 
 // The goods on hand of every own location: location, stock location,
