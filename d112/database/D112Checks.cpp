@@ -380,12 +380,21 @@ private:
             employer(QStringLiteral("Schema declaratiei nu poate fi citita."), validator.loadError());
             return;
         }
+        // One fault, one message: the schema may report a value twice (its
+        // facet, then its type).
+        QSet<QString> seen;
         for (const pv::xml::SchemaError& e : validator.validate(lines.join(QLatin1Char('\n')).toUtf8())) {
+            if (!e.attribute.isEmpty() || !e.element.isEmpty()) {
+                const QString key = QStringLiteral("%1|%2|%3").arg(e.line).arg(e.element, e.attribute);
+                if (seen.contains(key))
+                    continue;
+                seen.insert(key);
+            }
             const QString where = e.element.isEmpty() ? QString() : QStringLiteral(" element %1").arg(e.element);
             const QString field = e.attribute.isEmpty() ? QString() : QStringLiteral(", camp %1").arg(e.attribute);
             const QString text = QStringLiteral("fisierul nu respecta schema ANAF (%1):%2%3.")
                                      .arg(schemaReason(e), where, field);
-            const QString details = QStringLiteral("linia %1: %2").arg(e.line).arg(e.message);
+            const QString details = QStringLiteral("linia %1: %2").arg(e.line).arg(schemaDetail(e));
             const qint64 person = personAtLine(lines, e.line);
             if (person)
                 about(person, text, details);
@@ -409,6 +418,47 @@ private:
         if (!e.attribute.isEmpty())
             return QStringLiteral("valoare neacceptata");
         return QStringLiteral("structura gresita");
+    }
+
+    // What is wrong, in the user's words, instead of the validator's text:
+    // the value it quotes and what the schema asks of it.
+    static QString schemaDetail(const pv::xml::SchemaError& e)
+    {
+        const QString& m = e.message;
+        static const QRegularExpression quotedValue(QStringLiteral("(?:The value '|: ')([^']*)'"));
+        static const QRegularExpression number(QStringLiteral("'(\\d+)'"));
+        const auto v = quotedValue.match(m);
+        const QString value = v.hasMatch() ? QStringLiteral("valoarea \"%1\"").arg(v.captured(1)) : QStringLiteral("valoarea");
+        const QString of = e.attribute.isEmpty() ? QString() : QStringLiteral(" a campului %1").arg(e.attribute);
+        auto lastNumber = [&] {
+            QString n;
+            for (auto it = number.globalMatch(m); it.hasNext();)
+                n = it.next().captured(1);
+            return n;
+        };
+        if (m.contains(QLatin1String("is required but missing")))
+            return QStringLiteral("campul %1 este obligatoriu si lipseste").arg(e.attribute);
+        if (m.contains(QLatin1String("is not allowed")))
+            return QStringLiteral("campul %1 nu are loc in acest element").arg(e.attribute);
+        if (m.contains(QLatin1String("Missing child element")))
+            return QStringLiteral("elementului %1 ii lipseste o sectiune obligatorie").arg(e.element);
+        if (m.contains(QLatin1String("This element is not expected")))
+            return QStringLiteral("sectiunea %1 nu are loc aici").arg(e.element);
+        if (m.contains(QLatin1String("maximum length")))
+            return QStringLiteral("%1%2 este prea lunga (cel mult %3 caractere)").arg(value, of, lastNumber());
+        if (m.contains(QLatin1String("minimum length")))
+            return QStringLiteral("%1%2 este prea scurta (cel putin %3 caractere)").arg(value, of, lastNumber());
+        if (m.contains(QLatin1String("enumeration")))
+            return QStringLiteral("%1%2 nu este in lista valorilor permise").arg(value, of);
+        if (m.contains(QLatin1String("maxInclusive")) || m.contains(QLatin1String("maxExclusive")))
+            return QStringLiteral("%1%2 depaseste maximul permis (%3)").arg(value, of, lastNumber());
+        if (m.contains(QLatin1String("minInclusive")) || m.contains(QLatin1String("minExclusive")))
+            return QStringLiteral("%1%2 este sub minimul permis (%3)").arg(value, of, lastNumber());
+        if (m.contains(QLatin1String("pattern")))
+            return QStringLiteral("%1%2 nu are forma ceruta").arg(value, of);
+        if (!e.attribute.isEmpty())
+            return QStringLiteral("%1%2 nu este acceptata (tip sau forma gresita)").arg(value, of);
+        return QStringLiteral("structura elementului %1 nu este cea ceruta").arg(e.element);
     }
 
     // The person whose element holds a line of the file (0: the employer's

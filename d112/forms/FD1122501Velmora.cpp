@@ -1,4 +1,5 @@
 #include "d112/forms/FD1122501Velmora.h"
+#include "d112/D112Questions.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -264,6 +265,17 @@ void TFFD1122501Velmora::buildPages()
         if (grid)
             connect(grid, &wdg::DBGrid::cellActivated, this,
                 [this, grid] { RunShowingErrors([this, grid] { NavigateToError(grid->dataSet()); }); });
+    }
+    // The check's messages are read whole: each row wraps to its text.
+    if (auto* errors = m_pgcDetail->findChild<wdg::DBGrid*>(QStringLiteral("grdErori"))) {
+        errors->setWordWrap(true);
+        errors->setTextElideMode(Qt::ElideNone);
+        if (QAbstractItemModel* model = errors->model()) {
+            const auto fit = [errors] { errors->resizeRowsToContents(); };
+            connect(model, &QAbstractItemModel::modelReset, errors, fit);
+            connect(model, &QAbstractItemModel::rowsInserted, errors, fit);
+            connect(model, &QAbstractItemModel::dataChanged, errors, fit);
+        }
     }
     if (auto* list = m_pgcDetail->findChild<wdg::DBGrid*>(QStringLiteral("grdAsigurati")))
         connect(list, &wdg::DBGrid::cellActivated, Action(QStringLiteral("acSectiuniAsigurat")), &QAction::trigger);
@@ -532,8 +544,19 @@ void TFFD1122501Velmora::acGenereazaDeclaratieExecute()
     const d112::GenerationRequest r = d112::MakeGenerationRequest(
         generationKind(), m_cbSemnat->isChecked(), m_edPin->text(), m_cbTipCard->currentText());
     TFBOD1122501Velmora* bo = BOD112();
-    if (!bo)
+    if (!bo || r.kind == d112::GenerationKind::None)
         return;
+    // The internal check first, as the settlement's save: a file with
+    // errors is written only when the user agrees.
+    ds::DataSet* errors = bo->Erori();
+    if (bo->Master()->isActive() && !bo->Master()->isEmpty())
+        bo->RunInternalChecks();
+    if (errors->isActive() && !errors->isEmpty()) {
+        errors->first();
+        if (!d112::ConfirmFileDespiteErrors(errors->recordCount(),
+                                            errors->fieldByName(QStringLiteral("Mesaj1"))->asString()))
+            return;
+    }
     switch (r.kind) {
     case d112::GenerationKind::Pdf:
         bo->GenerateForPdf(QStringLiteral("PDF"));

@@ -70,7 +70,7 @@ QList<Annex> LoadAnnexes(pv::db::Connection& con, const MonthRow& m, int IdAngaj
         con,
         QStringLiteral("select X.IdAngajat, X.IdContract, X.IdContractAditional, %1 as XDeLa, %2 as XPanaLa, "
                        "%3 as CDeLa, %4 as CPanaLa, X.SalIncadrare, X.OreLucruZi, X.Avans, X.IsAvansProcentual, "
-                       "C.IdCalendar, %5 as AIncetare, C.IsConstructii, X.IsFunctieBaza "
+                       "C.IdCalendar, %5 as AIncetare, C.IsConstructii, X.IsFunctieBaza, C.IsAgroalimentar, C.IsIT "
                        "from _HR_AngajatContractAditional X "
                        "join _HR_AngajatContract C on C.IdContract = X.IdContract "
                        "join _HR_Angajat A on A.IdAngajat = X.IdAngajat "
@@ -114,6 +114,13 @@ QList<Annex> LoadAnnexes(pv::db::Connection& con, const MonthRow& m, int IdAngaj
         a.idCalendar = r[11].toInt();
         a.construction = r[13].toInt() != 0;
         a.baseFunction = r[14].isNull() || r[14].toInt() != 0;
+        a.agriculture = r[15].toInt() != 0;
+        QDate ends = contractTo;
+        if (ended.isValid() && (!ends.isValid() || ended < ends))
+            ends = ended;
+        if (ends.isValid() && ends >= m.first() && ends <= m.last())
+            a.ends = ends;
+        a.it = r[16].toInt() != 0;
         // A later annex of the same contract ends the earlier one.
         if (!out.isEmpty() && out.last().IdContract == a.IdContract && out.last().to >= a.from)
             out.last().to = a.from.addDays(-1);

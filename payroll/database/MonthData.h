@@ -61,6 +61,11 @@ struct Annex {
     bool avansProcentual = false;
     int idCalendar = 0;
     bool construction = false;  // its contract is of work in construction
+    bool agriculture = false;   // of work in agriculture or the food industry (IsAgroalimentar)
+    bool it = false;            // of software creation (IsIT)
+    // the day the contract ends or the employee leaves, when it is in the
+    // month (invalid: he stays beyond it)
+    QDate ends;
     bool baseFunction = true;   // the employee's base function (IsFunctieBaza)
 };
 // The annexes of the firm's employees in force in the month (one
@@ -276,6 +281,11 @@ struct EmployeeTerms {
     bool minimumWage = false;
     // a contract of work in construction in the month
     bool construction = false;
+    // the same for agriculture and the food industry, for software
+    // creation, and a severe or pronounced disability of the employee
+    bool agriculture = false;
+    bool it = false;
+    bool disability = false;
     // his contracts in the month
     int contracts = 0;
     // his base function is here: the personal deduction and the

@@ -607,6 +607,92 @@ void fillTaxRedirection(pv::db::Connection& con, const MonthRow& m, const pv::db
     // persons' rows alone.
 }
 
+// The employer's standing header columns of a declaration.
+const QStringList& standingHeader()
+{
+    static const QStringList columns = {
+        QStringLiteral("nume_declar"), QStringLiteral("prenume_declar"), QStringLiteral("functie_declar"),
+        QStringLiteral("rgCom"),       QStringLiteral("caen"),           QStringLiteral("caenC"),
+        QStringLiteral("adrSoc"),      QStringLiteral("telSoc"),         QStringLiteral("faxSoc"),
+        QStringLiteral("mailSoc"),     QStringLiteral("adrFisc"),        QStringLiteral("telFisc"),
+        QStringLiteral("faxFisc"),     QStringLiteral("mailFisc"),       QStringLiteral("casaAng"),
+        QStringLiteral("datCAM"),      QStringLiteral("bifa_CAM"),       QStringLiteral("bifa_AgCon")};
+    return columns;
+}
+
+bool blankValue(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+// The standing header of the latest declaration the condition picks.
+QHash<QString, QVariant> HeaderOf(pv::db::Connection& con, const QString& where, const pv::db::Params& p)
+{
+    const auto rows = con.select(QStringLiteral("select %1 from sv_soc where %2 order by An desc, Luna desc, "
+                                                "IdDeclaratie desc limit 1")
+                                     .arg(standingHeader().join(QStringLiteral(", ")), where),
+                                 p);
+    QHash<QString, QVariant> out;
+    if (!rows.isEmpty())
+        for (int i = 0; i < standingHeader().size(); ++i)
+            out.insert(standingHeader()[i], rows.rows[0][i]);
+    return out;
+}
+
+// The header as the company's own data give it: the employer firm's CAEN
+// code and health house, the firm's registry number, address, phone, fax
+// and e-mail (the registered office, and the fiscal domicile with it), the
+// declarant of the settings (D112_NUME_DECLARANT, D112_PRENUME_DECLARANT,
+// D112_FUNCTIE_DECLARANT) or else the firm's administrator (its person).
+QHash<QString, QVariant> CompanyHeader(pv::db::Connection& con, int idFG)
+{
+    QHash<QString, QVariant> out;
+    const auto firm = con.select(
+        QStringLiteral("select G.CodCAEN, G.CasaAng, coalesce(F.NrRegComert, F.RegCom), A.Adresa, A.Telefon, "
+                       "A.Fax, A.Email, P.NumeFamilie, P.Prenume, P.Nume from _HR_Firme G "
+                       "join _Firma F on F.IdFirma = G.IdFirma left join _Adresa A on A.IdAdresa = F.IdAdresa "
+                       "left join _Persoana P on P.IdPersoana = F.IdPersoana where G.idFG = :fg"),
+        params({{QStringLiteral("fg"), idFG}}));
+    if (!firm.isEmpty()) {
+        const auto& f = firm.rows[0];
+        auto text = [](const QVariant& v, int size) {
+            return blankValue(v) ? QVariant() : QVariant(v.toString().trimmed().left(size));
+        };
+        out.insert(QStringLiteral("caen"), text(f[0], 4));
+        out.insert(QStringLiteral("casaAng"), text(f[1], 2));
+        out.insert(QStringLiteral("rgCom"), text(f[2], 14));
+        out.insert(QStringLiteral("adrSoc"), text(f[3], 1000));
+        out.insert(QStringLiteral("adrFisc"), text(f[3], 1000));
+        out.insert(QStringLiteral("telSoc"), text(f[4], 15));
+        out.insert(QStringLiteral("telFisc"), text(f[4], 15));
+        out.insert(QStringLiteral("faxSoc"), text(f[5], 15));
+        out.insert(QStringLiteral("faxFisc"), text(f[5], 15));
+        out.insert(QStringLiteral("mailSoc"), text(f[6], 200));
+        out.insert(QStringLiteral("mailFisc"), text(f[6], 200));
+        QString family = f[7].toString().trimmed(), first = f[8].toString().trimmed();
+        if (family.isEmpty() && !blankValue(f[9])) {
+            family = f[9].toString().trimmed().section(QLatin1Char(' '), 0, 0);
+            first = f[9].toString().trimmed().section(QLatin1Char(' '), 1);
+        }
+        if (!family.isEmpty()) {
+            out.insert(QStringLiteral("nume_declar"), family.left(75));
+            out.insert(QStringLiteral("prenume_declar"), first.left(75));
+            out.insert(QStringLiteral("functie_declar"), QStringLiteral("Administrator"));
+        }
+    }
+    // The declarant of the settings wins over the administrator.
+    const auto settings = con.select(QStringLiteral("select upper(Cod), Valoare from _AppParam where upper(Cod) in "
+                                                     "('D112_NUME_DECLARANT', 'D112_PRENUME_DECLARANT', "
+                                                     "'D112_FUNCTIE_DECLARANT')"));
+    QHash<QString, QString> declarant;
+    for (const auto& r : settings.rows)
+        if (!blankValue(r[1]))
+            declarant.insert(r[0].toString(), r[1].toString().trimmed());
+    if (declarant.contains(QStringLiteral("D112_NUME_DECLARANT"))) {
+        out.insert(QStringLiteral("nume_declar"), declarant.value(QStringLiteral("D112_NUME_DECLARANT")).left(75));
+        out.insert(QStringLiteral("prenume_declar"), declarant.value(QStringLiteral("D112_PRENUME_DECLARANT")).left(75));
+        out.insert(QStringLiteral("functie_declar"), declarant.value(QStringLiteral("D112_FUNCTIE_DECLARANT")).left(50));
+    }
+    return out;
+}
+
 } // namespace
 
 void SetDeclarationXmlWriter(DeclarationXmlWriter w)
@@ -652,6 +738,23 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                                              "lichidare: este inlocuita doar cu confirmare.")
                                   .arg(m.Luna, 2, 10, QLatin1Char('0'))
                                   .arg(m.An));
+    // The header as it stands before a refill empties the declaration, and
+    // the ends of the insured periods typed into it (in the month).
+    QHash<QString, QVariant> ownHeader;
+    QHash<int, QDate> typedEnd;
+    if (state.IdDeclaratie > 0) {
+        const pv::db::Params own =
+            params({{QStringLiteral("fg"), d.IdFG}, {QStringLiteral("d"), state.IdDeclaratie}});
+        ownHeader = HeaderOf(con, QStringLiteral("IdFG = :fg and IdDeclaratie = :d"), own);
+        for (const auto& r : con.select(QStringLiteral("select IdPersoana, dataSf from sv_socAsigurat where IdFG = :fg "
+                                                       "and IdDeclaratie = :d and dataSf is not null"),
+                                        own)
+                                 .rows) {
+            const QDate day = DateOf(r[1]);
+            if (day.isValid() && day >= m.first() && day <= m.last())
+                typedEnd.insert(r[0].toInt(), day);
+        }
+    }
     if (state.IdDeclaratie > 0) {
         d.IdDeclaratie = state.IdDeclaratie;
         pv::db::Params flush;
@@ -679,35 +782,36 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     con.execute(QStringLiteral("insert into sv_soc (IdFG, IdDeclaratie, An, Luna, cif, den, totalPlata_A) "
                                "values (:fg, :d, :an, :l, :cif, :den, 0)"),
                 head);
+    const QHash<QString, QVariant> companyHeader = CompanyHeader(con, d.IdFG);
+    pv::db::Params earlier = head;
+    earlier.set(QStringLiteral("p"), m.An * 100 + m.Luna);
+    const QHash<QString, QVariant> previousHeader =
+        HeaderOf(con, QStringLiteral("IdFG = :fg and IdDeclaratie <> :d and An * 100 + Luna < :p"), earlier);
 
-    // The employer's standing data (declarant, CAEN code, addresses, health
-    // house, CAM choices) repeat from its latest earlier declaration.
+    // The employer's standing data (declarant, CAEN code, registry number,
+    // addresses, health house, CAM choices): what the clerk typed into this
+    // declaration stays through a refill; what it lacks comes from the
+    // company's own data; what those lack, from its latest earlier
+    // declaration.
     {
-        static const QStringList carried = {
-            QStringLiteral("nume_declar"), QStringLiteral("prenume_declar"), QStringLiteral("functie_declar"),
-            QStringLiteral("rgCom"),       QStringLiteral("caen"),           QStringLiteral("caenC"),
-            QStringLiteral("adrSoc"),      QStringLiteral("telSoc"),         QStringLiteral("faxSoc"),
-            QStringLiteral("mailSoc"),     QStringLiteral("adrFisc"),        QStringLiteral("telFisc"),
-            QStringLiteral("faxFisc"),     QStringLiteral("mailFisc"),       QStringLiteral("casaAng"),
-            QStringLiteral("datCAM"),      QStringLiteral("bifa_CAM"),       QStringLiteral("bifa_AgCon")};
-        pv::db::Params q = head;
-        q.set(QStringLiteral("p"), m.An * 100 + m.Luna);
-        const auto previous = con.select(QStringLiteral("select %1 from sv_soc where IdFG = :fg and IdDeclaratie <> :d "
-                                                        "and An * 100 + Luna < :p order by An desc, Luna desc, "
-                                                        "IdDeclaratie desc limit 1")
-                                             .arg(carried.join(QStringLiteral(", "))),
-                                         q);
-        if (!previous.isEmpty()) {
-            QStringList sets;
-            pv::db::Params u = key;
-            for (int i = 0; i < carried.size(); ++i) {
-                sets << QStringLiteral("%1 = :c%2").arg(carried[i]).arg(i);
-                u.set(QStringLiteral("c%1").arg(i), previous.rows[0][i]);
-            }
+        QStringList sets;
+        pv::db::Params u = key;
+        for (int i = 0; i < standingHeader().size(); ++i) {
+            const QString& column = standingHeader()[i];
+            QVariant v = ownHeader.value(column);
+            if (blankValue(v))
+                v = companyHeader.value(column);
+            if (blankValue(v))
+                v = previousHeader.value(column);
+            if (blankValue(v))
+                continue;
+            sets << QStringLiteral("%1 = :c%2").arg(column).arg(i);
+            u.set(QStringLiteral("c%1").arg(i), v);
+        }
+        if (!sets.isEmpty())
             con.execute(QStringLiteral("update sv_soc set %1 where IdFG = :fg and IdDeclaratie = :d")
                             .arg(sets.join(QStringLiteral(", "))),
                         u);
-        }
     }
 
     // The month's rates and ceilings, read once for every section.
@@ -722,7 +826,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     // What the month's contracts say of each employee: the daily hours of
     // his last annex and whether he works in construction.
     QHash<int, Annex> lastAnnex;
-    QSet<int> inConstruction;
+    QSet<int> inConstruction, inAgriculture, inIT;
     // Each employee's contracts in their order, with the last annex of each
     // (section B declares one row per contract).
     QHash<int, QList<Annex>> contractsOf;
@@ -733,6 +837,10 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         lastAnnex.insert(a.IdAngajat, a);
         if (a.construction)
             inConstruction.insert(a.IdAngajat);
+        if (a.agriculture)
+            inAgriculture.insert(a.IdAngajat);
+        if (a.it)
+            inIT.insert(a.IdAngajat);
         contractOfAnnex.insert(a.IdContractAditional, a.IdContract);
         QList<Annex>& own = contractsOf[a.IdAngajat];
         if (!own.isEmpty() && own.last().IdContract == a.IdContract)
@@ -988,7 +1096,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         r[31] = cassTopUp;
         r[14] = QVariant();
     }
-    Money brut, camBase, camBaseOrdinary, camBaseConstruction;
+    Money brut, camBase, camBaseOrdinary, camBaseConstruction, camBaseAgriculture;
     int idx = 0, payingCas = 0;
     QHash<int, int> insuredOfEmployee, insuredOfPerson;
     QHash<int, Money> taxOfEmployee;
@@ -1004,7 +1112,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                                     QStringLiteral("numeAsig"), QStringLiteral("prenAsig"), QStringLiteral("dataAng"),
                                     QStringLiteral("eSecAB"), QStringLiteral("eSecD"), QStringLiteral("eSecE"),
                                     QStringLiteral("asigScu"), QStringLiteral("motivExc"), QStringLiteral("asigCI"),
-                                    QStringLiteral("asigSO")};
+                                    QStringLiteral("asigSO"), QStringLiteral("dataSf")};
     constexpr int personInsured = 2, personWithD = 10;
     BatchInsert persons(con, QStringLiteral("sv_socAsigurat"), personColumns);
     // Kept to be hashed once section D has marked its persons.
@@ -1097,7 +1205,32 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                   << QStringLiteral("A_14iP") << QStringLiteral("A_11fP") << QStringLiteral("A_11iP")
                   << QStringLiteral("A_12fP") << QStringLiteral("A_12iP");
     DeclarationRows sectionA1(con, QStringLiteral("sv_AsigA1"), a1Columns, known);
-    bool constructionFacilities = false;
+    bool constructionFacilities = false, agricultureFacilities = false;
+    // The end of the insured period (dataSf): the day his last contract of
+    // the month ends or he leaves, when every contract of his ends in the
+    // month; else a day the clerk typed into the declaration before this
+    // refill, when it is in the month.
+    auto insuredUntil = [&](int emp, int idPersoana) {
+        QDate until;
+        for (const Annex& c : contractsOf.value(emp)) {
+            if (!c.ends.isValid()) {
+                until = QDate();
+                break;
+            }
+            until = std::max(until, c.ends);
+        }
+        if (!until.isValid())
+            until = typedEnd.value(idPersoana);
+        return until.isValid() ? QVariant(QDateTime(until, QTime(0, 0))) : QVariant();
+    };
+    // The employees with a severe or pronounced disability: their income
+    // is free of tax (fiscal code art. 60 pt. 1 lit. a)).
+    QSet<int> disabled;
+    for (const auto& r : con.select(QStringLiteral("select IdAngajat from _HR_Angajat where IdFG = :fg and "
+                                                   "IsHandicapGrav = 1"),
+                                    key)
+                             .rows)
+        disabled.insert(r[0].toInt());
     // The income line: gross, the employee's contributions, the meal
     // vouchers, the personal deduction (from 2023 also as its basic part),
     // the taxable base, the tax withheld, and the income and tax exempt
@@ -1126,6 +1259,24 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         }
         const QDate hired = DateOf(r[15]);
         const bool exempt = MoneyOf(r[20]) > Money();
+        const int emp = r[0].toInt();
+        // A sector's employee whose month its facilities relieved is insured
+        // as its type (25 construction, 48 agriculture and the food
+        // industry); his employer declares the facilities.
+        const bool facilities = inConstruction.contains(emp) && exempt && rates.constrCas > Money();
+        const bool agriFacilities =
+            !facilities && inAgriculture.contains(emp) && exempt && rates.agri.cas > Money();
+        const SalaryParams::SectorRelief sector = agriFacilities ? rates.agri : rates.Construction();
+        // The reason his income is free of tax (asigScu): 1 a severe or
+        // pronounced disability (fiscal code art. 60 pt. 1 lit. a)), 2
+        // software creation (pt. 2), 7 construction (pt. 5), 8 agriculture
+        // and the food industry (pt. 7).
+        const int taxReason = !exempt                                       ? 0
+                              : disabled.contains(emp) && rates.handicapScutireImpozit ? 1
+                              : facilities                                  ? 7
+                              : agriFacilities                              ? 8
+                              : inIT.contains(emp)                          ? 2
+                                                                            : 0;
         const EmployeeMonth sheet = timesheetOf.value(r[0].toInt());
         const int technicalHours = sheet.technical;
         // Section B: an employee with technical unemployment; one with a
@@ -1140,13 +1291,12 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         const bool pensioner = r[13].toInt() != 0;
         const QVariantList person{fg, decl, idx, r[1], idx, digits(r[2].toString()), family.left(75), first.left(75),
                                   hired.isValid() ? QVariant(QDateTime(hired, QTime(0, 0))) : QVariant(),
-                                  sectionB ? 1 : 0, 0, 1, exempt ? 7 : 0, withReason ? QVariant(reason) : QVariant(),
-                                  1, pensioner ? 2 : 1};
+                                  sectionB ? 1 : 0, 0, 1, taxReason, withReason ? QVariant(reason) : QVariant(),
+                                  1, pensioner ? 2 : 1, insuredUntil(emp, r[1].toInt())};
         unemploymentInsured += pensioner ? 0 : 1;
         persons.add(person);
         if (known)
             personRows << person;
-        const int emp = r[0].toInt();
         // The work-insurance base leaves out the indemnity the fund bears.
         const Money camBaseOf =
             std::max(Money(), MoneyOf(r[7]) - fundIndemnity.value(emp) - stateBorneOf.value(emp)).wholeLei();
@@ -1154,10 +1304,9 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         // time "P" with its hours ("P4", 4).
         const int hours = lastAnnex.contains(emp) ? lastAnnex.value(emp).oreZi : 8;
         const bool partTime = hours > 0 && hours < 8;
-        // A construction employee whose month the facilities relieved is
-        // insured as type 25; his employer declares the facilities.
-        const bool facilities = inConstruction.contains(emp) && exempt;
         constructionFacilities = constructionFacilities || facilities;
+        agricultureFacilities = agricultureFacilities || agriFacilities;
+        const int insuredType = facilities ? 25 : agriFacilities ? 48 : 1;
         // The health contribution has a base of its own (medical leave
         // out, meal vouchers in, as the year says). The CAS and CASS due
         // include what the employer pays on top for a part-time contract,
@@ -1190,16 +1339,16 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         // base salary; from the form of August 2022 the limit amounts of a
         // raised employee split the same way. Empty for the others.
         QVariantList split;
-        if (facilities) {
+        if (facilities || agriFacilities) {
             const Money part = MoneyOf(r[20]) + topUp;
             const Money casBase = MoneyOf(declaredCasBase), cassBase = MoneyOf(declaredCassBase);
             const Money cas = MoneyOf(r[22]).wholeLei(), cass = MoneyOf(r[23]).wholeLei();
             const Money casF = std::min(part, casBase).wholeLei();
             const Money casDueF = casF == casBase
                                       ? cas
-                                      : std::min((casF * rates.constrCas / Money::fromInt(100)).wholeLei(), cas);
+                                      : std::min((casF * sector.cas / Money::fromInt(100)).wholeLei(), cas);
             const Money cassF = std::min(part, cassBase).wholeLei();
-            const Money cassDueF = rates.constrScutireCass ? Money()
+            const Money cassDueF = sector.scutireCass ? Money()
                                    : cassF == cassBase
                                        ? cass
                                        : std::min((cassF * rates.cassAngajat / Money::fromInt(100)).wholeLei(), cass);
@@ -1248,7 +1397,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                 const QVariant cam = part(camBaseOf, camLeft);
                 const QVariant unemployment = part(MoneyOf(r[7]).wholeLei(), unemploymentLeft);
                 const int h = c.oreZi > 0 && c.oreZi < 8 ? c.oreZi : 8;
-                QVariantList b1{fg, decl, idx, k + 1, facilities ? 25 : 1, r[13].toInt() != 0 ? 1 : 0,
+                QVariantList b1{fg, decl, idx, k + 1, insuredType, r[13].toInt() != 0 ? 1 : 0,
                                 h < 8 ? QStringLiteral("P%1").arg(h) : QStringLiteral("N"), 8,
                                 withCam ? cam : QVariant(), cm.worked, cm.suspended, cm.technical, cm.technicalDays,
                                 withCam ? QVariant() : unemployment, cm.workedDays};
@@ -1283,7 +1432,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                        decl,
                        idx,
                        1,
-                       facilities ? 25 : 1,
+                       insuredType,
                        r[13].toInt() != 0 ? 1 : 0,
                        norm,
                        // The daily norm of the workplace (8 hours); the part
@@ -1318,10 +1467,13 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         // The work insurance contribution is due on the month's base at its
         // rate (the construction facilities' own rate for their employees),
         // rounded once: not the sum of each person's rounded amount.
-        (facilities && rates.constrCam > Money() ? camBaseConstruction : camBaseOrdinary) += camBaseOf;
+        (facilities && rates.constrCam > Money()      ? camBaseConstruction
+         : agriFacilities && rates.agri.cam > Money() ? camBaseAgriculture
+                                                      : camBaseOrdinary) += camBaseOf;
     }
     const Money cam = (camBaseOrdinary * rates.cam / Money::fromInt(100) +
-                       camBaseConstruction * rates.constrCam / Money::fromInt(100))
+                       camBaseConstruction * rates.constrCam / Money::fromInt(100) +
+                       camBaseAgriculture * rates.agri.cam / Money::fromInt(100))
                           .wholeLei();
     fillObligations(con, key, rates, people.rows, withCam ? cam : Money());
     persons.flush();
@@ -1332,6 +1484,10 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     income.done();
     if (constructionFacilities)
         con.execute(QStringLiteral("update sv_soc set bifa_CAM = 1 where IdFG = :fg and IdDeclaratie = :d"), key);
+    // The employer of agriculture's insured (type 48) declares its field
+    // (bifa_AgCon 2, the forms from June 2022).
+    if (agricultureFacilities && m.An * 100 + m.Luna >= 202206)
+        con.execute(QStringLiteral("update sv_soc set bifa_AgCon = 2 where IdFG = :fg and IdDeclaratie = :d"), key);
     pv::db::Params b = key;
     b.set(QStringLiteral("brut"), QVariant::fromValue(brut));
     b.set(QStringLiteral("n"), idx);

@@ -134,33 +134,64 @@ std::optional<Money> SalaryParams::MedicalCasBase(int leaveWorkDays, int monthWo
         .rounded(2);
 }
 
+bool SalaryParams::SectorRelief::SalaryHolds(Money baseSalary, int hoursPerDay) const
+{
+    if (salariuMin <= Money())
+        return true;
+    return hoursPerDay > 0 && baseSalary * qint64(8) >= salariuMin * qint64(hoursPerDay);
+}
+
+SalaryParams::SectorRelief SalaryParams::Construction() const
+{
+    SectorRelief s;
+    s.scutireImpozit = constrScutireImpozit;
+    s.cas = constrCas;
+    s.scutireCass = constrScutireCass;
+    s.cam = constrCam;
+    s.plafon = constrPlafon;
+    s.parteDinPlafon = constrParteDinPlafon;
+    s.salariuMin = constrSalariuMin;
+    s.venitMin = constrVenitMin;
+    return s;
+}
+
 bool SalaryParams::ConstructionSalaryHolds(Money baseSalary, int hoursPerDay) const
 {
-    if (constrSalariuMin <= Money())
-        return true;
-    return hoursPerDay > 0 && baseSalary * qint64(8) >= constrSalariuMin * qint64(hoursPerDay);
+    return Construction().SalaryHolds(baseSalary, hoursPerDay);
 }
+
+namespace {
+
+// The part of a gross a relief covers: all of it without a ceiling; with
+// one, the part up to it, or (a relief only for incomes up to it) all of a
+// gross up to it and nothing of a higher one.
+Money ReliefPart(Money gross, Money ceiling, bool partUpToCeiling)
+{
+    if (ceiling <= Money())
+        return gross;
+    if (partUpToCeiling)
+        return minM(gross, ceiling);
+    return gross <= ceiling ? gross : Money();
+}
+
+} // namespace
 
 SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
 {
     SalaryResult r;
     const Money cm = in.cmUnitate + in.cmFnuass;
     r.venitBrut = in.totalSalarii + cm;
-    // The construction facilities cover the whole gross up to the ceiling
-    // and nothing above it, or, where CONSTR_PARTE_PLAFON (from 22 July
-    // 2019), the part of any gross up to the ceiling, the rest bearing the
-    // common rates and the tax.
+    // A sector's facilities (construction; agriculture and the food
+    // industry from 2023) cover the whole gross up to the ceiling and
+    // nothing above it, or, where the part rule holds (construction from 22
+    // July 2019), the part of any gross up to the ceiling, the rest bearing
+    // the common rates and the tax.
     // Where the month's law asks a least gross for them (1 January - 21
     // July 2019: 3,000 lei), a gross under it has the common rates.
+    const SalaryParams::SectorRelief sector = in.agriculture && !in.construction ? p.agri : p.Construction();
     Money constrPart;
-    if (in.construction && p.constrCas > Money() && r.venitBrut >= p.constrVenitMin) {
-        if (p.constrPlafon <= Money())
-            constrPart = r.venitBrut;
-        else if (p.constrParteDinPlafon)
-            constrPart = minM(r.venitBrut, p.constrPlafon);
-        else if (r.venitBrut <= p.constrPlafon)
-            constrPart = r.venitBrut;
-    }
+    if ((in.construction || in.agriculture) && sector.cas > Money() && r.venitBrut >= sector.venitMin)
+        constrPart = ReliefPart(r.venitBrut, sector.plafon, sector.parteDinPlafon);
     const bool constr = constrPart > Money();
     const Money constrRest = constr ? r.venitBrut - constrPart : Money();
     // The minimum-wage relief, like the personal deduction, belongs to the
@@ -178,7 +209,7 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     r.bazaCas = casBase;
     const Money casConstrBase = minM(constrPart, casBase);
     const Money casRest = pct(casBase - casConstrBase, p.casAngajat);
-    r.cas = pct(casConstrBase, p.constrCas) + casRest;
+    r.cas = pct(casConstrBase, sector.cas) + casRest;
     // The health contribution's base: without the part of the medical-leave
     // indemnity the law exempts, with the meal vouchers where the year counts
     // them, up to its ceiling where the year has one.
@@ -186,7 +217,7 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     r.bazaCass = maxZero(r.bazaContributii - cmScutit) + (p.tmCass ? in.tichete : Money());
     if (p.cassPlafon > Money())
         r.bazaCass = minM(r.bazaCass, p.cassPlafon);
-    r.cass = constr && p.constrScutireCass ? pct(maxZero(r.bazaCass - constrPart), p.cassAngajat)
+    r.cass = constr && sector.scutireCass ? pct(maxZero(r.bazaCass - constrPart), p.cassAngajat)
                                            : pct(r.bazaCass, p.cassAngajat);
     r.somaj = in.pensioner ? Money() : pct(r.bazaContributii, p.somajAngajat);
     // Part time: the pay of the days worked (the indemnities aside) below
@@ -201,8 +232,8 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     if (gap > Money() && (p.ptMinAngajat || p.ptMinAngajator))
         r.bazaDiferenta = gap;
     if (gap > Money() && p.ptMinAngajat && constr) {
-        r.casDiferenta = pct(casConstrBase + gap, p.constrCas) - pct(casConstrBase, p.constrCas);
-        r.cassDiferenta = p.constrScutireCass ? Money() : pct(r.bazaCass + gap, p.cassAngajat) - r.cass;
+        r.casDiferenta = pct(casConstrBase + gap, sector.cas) - pct(casConstrBase, sector.cas);
+        r.cassDiferenta = sector.scutireCass ? Money() : pct(r.bazaCass + gap, p.cassAngajat) - r.cass;
     } else if (gap > Money() && p.ptMinAngajat) {
         r.casDiferenta = pct(casBase + gap, p.casAngajat) - r.cas;
         r.cassDiferenta = pct(r.bazaCass + gap, p.cassAngajat) - r.cass;
@@ -211,20 +242,40 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     r.bazaCalculReducere = r.venitBrut;
     r.deducere = in.baseFunction ? PersonalDeduction(p, r.venitBrut, in.dependants) : Money();
     r.bazaImpozit = maxZero(r.venitNet - neimpozabil + in.tichete - r.deducere);
-    if (constr && p.constrScutireImpozit) {
-        // Only the part above the ceiling is taxed: it less its own
-        // contributions, with the meal vouchers and the deduction.
-        // That is the tax base the settlement shows and the tax due is
-        // declared on.
-        const Money cassRest = p.constrScutireCass ? r.cass : pct(constrRest, p.cassAngajat);
-        r.bazaImpozit = constrRest > Money() ? maxZero(constrRest - casRest - cassRest + in.tichete - r.deducere)
-                                             : Money();
+    // The part of the gross free of income tax: all of it for a severe or
+    // pronounced disability, the part a sector's facilities cover, or the
+    // part the software-creation relief covers.
+    Money taxFree;
+    const bool sectorTaxFree = constr && sector.scutireImpozit;
+    if (in.disability && p.handicapScutireImpozit)
+        taxFree = r.venitBrut;
+    else if (sectorTaxFree)
+        taxFree = constrPart;
+    else if (in.it && p.itScutireImpozit)
+        taxFree = ReliefPart(r.venitBrut, p.itPlafon, p.itParteDinPlafon);
+    if (taxFree > Money()) {
+        // Only the rest is taxed: it less its own contributions, with the
+        // meal vouchers and the deduction. That is the tax base the
+        // settlement shows and the tax due is declared on.
+        const Money taxed = r.venitBrut - taxFree;
+        Money casTaxed, cassTaxed, casFree, cassFree;
+        if (sectorTaxFree && taxFree == constrPart) {
+            casTaxed = casRest;
+            cassTaxed = sector.scutireCass ? r.cass : pct(constrRest, p.cassAngajat);
+            casFree = pct(casConstrBase, sector.cas);
+            cassFree = sector.scutireCass ? Money() : pct(minM(constrPart, r.bazaCass), p.cassAngajat);
+        } else {
+            casTaxed = minM(pct(minM(taxed, casBase), p.casAngajat), r.cas);
+            cassTaxed = minM(pct(minM(taxed, r.bazaCass), p.cassAngajat), r.cass);
+            casFree = r.cas - casTaxed;
+            cassFree = r.cass - cassTaxed;
+        }
+        r.bazaImpozit = taxed > Money() ? maxZero(taxed - casTaxed - cassTaxed + in.tichete - r.deducere) : Money();
         r.impozit = pct(r.bazaImpozit, p.impozit);
         // What the relieved part would have borne: itself less its own
         // contributions, at the tax rate (declared as exempt).
-        r.venitScutit = constrPart;
-        const Money cassPart = p.constrScutireCass ? Money() : pct(minM(constrPart, r.bazaCass), p.cassAngajat);
-        r.impozitScutit = pct(maxZero(constrPart - pct(casConstrBase, p.constrCas) - cassPart), p.impozit);
+        r.venitScutit = taxFree;
+        r.impozitScutit = pct(maxZero(taxFree - casFree - cassFree), p.impozit);
     } else {
         r.impozit = pct(r.bazaImpozit, p.impozit);
     }
@@ -237,7 +288,7 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     // insurance budget bore in 2020-2021 (OUG 30/2020 art. XI).
     const Money camBase = maxZero(r.bazaContributii - in.cmFnuass - in.somajBuget);
     const Money camConstrBase = minM(constrPart, camBase);
-    r.cam = pct(camConstrBase, p.constrCam) + pct(camBase - camConstrBase, p.cam);
+    r.cam = pct(camConstrBase, sector.cam) + pct(camBase - camConstrBase, p.cam);
     const Money employerGap = p.ptMinAngajator ? gap : Money();
     r.casAngajator = pct(casBase + employerGap, p.casAngajator);
     r.cassAngajator = pct(r.bazaContributii + employerGap, p.cassAngajator);
@@ -339,6 +390,17 @@ SalaryParams LoadSalaryParams(pv::db::Connection& con, const QDate& day, int idF
     p.sporWeekend = get("SPOR_WEEKEND");
     p.sporSupl = get("SPOR_SUPL");
     p.redirImpozit = get("REDIR_IMPOZIT_PROCENT");
+    p.agri.scutireImpozit = get("AGRI_SCUTIRE_IMPOZIT") > Money();
+    p.agri.cas = get("AGRI_CAS");
+    p.agri.scutireCass = get("AGRI_SCUTIRE_CASS") > Money();
+    p.agri.cam = get("AGRI_CAM");
+    p.agri.plafon = get("AGRI_PLAFON");
+    p.agri.parteDinPlafon = get("AGRI_PARTE_PLAFON") > Money();
+    p.agri.salariuMin = get("AGRI_SALARIU_MIN");
+    p.itScutireImpozit = get("IT_SCUTIRE_IMPOZIT") > Money();
+    p.itPlafon = get("IT_PLAFON");
+    p.itParteDinPlafon = get("IT_PARTE_PLAFON") > Money();
+    p.handicapScutireImpozit = get("HANDICAP_SCUTIRE_IMPOZIT") > Money();
     return p;
 }
 

@@ -84,6 +84,30 @@ struct SalaryParams {
     Money sporSupl;         // SPOR_SUPL, % of the hour rate on overtime hours
     Money redirImpozit;     // REDIR_IMPOZIT_PROCENT, % of the income tax an employee may direct through the employer
 
+    // The facilities of a sector's employees: construction (CONSTR_*) and,
+    // from 2023, agriculture and the food industry (AGRI_*).
+    struct SectorRelief {
+        bool scutireImpozit = false; // no income tax on the part relieved
+        Money cas;                   // employee CAS, % (0: no facilities)
+        bool scutireCass = false;    // no CASS on the part relieved
+        Money cam;                   // CAM, %
+        Money plafon;                // gross up to which they apply (0: no ceiling)
+        bool parteDinPlafon = false; // they cover the part of any gross up to the ceiling
+        Money salariuMin;            // the least base salary for 8 hours a day (0: none)
+        Money venitMin;              // the least monthly gross (0: none)
+        // Whether a contract's base salary for its daily hours earns them.
+        bool SalaryHolds(Money baseSalary, int hoursPerDay) const;
+    };
+    SectorRelief agri;
+    SectorRelief Construction() const;
+    // The income-tax reliefs: software creation (IT_*: the part of the
+    // gross up to IT_PLAFON, or only a gross up to it) and a severe or
+    // pronounced disability (HANDICAP_SCUTIRE_IMPOZIT: all of it).
+    bool itScutireImpozit = false;
+    Money itPlafon;
+    bool itParteDinPlafon = false;
+    bool handicapScutireImpozit = false;
+
     // The medical-leave indemnity of a certificate, % of its base: the row
     // of its code for a leave of its length (CM_PROCENT_<code>_<n>: a leave
     // of at most n days, the smallest n that holds it), else its code's own
@@ -132,6 +156,9 @@ struct SalaryInput {
     int dependants = 0;     // persons in the employee's care
     bool pensioner = false; // a pensioner owes no unemployment insurance (2017)
     bool construction = false;   // works in construction (the sector's facilities)
+    bool agriculture = false;    // works in agriculture or the food industry (the sector's facilities)
+    bool it = false;             // creates software (the income-tax relief)
+    bool disability = false;     // a severe or pronounced disability (no income tax)
     bool minimumWage = false;    // the contract's base salary is the minimum wage, full time
     bool baseFunction = true;    // the personal deduction is granted at the base function only
     Money advance;          // advance already paid
@@ -155,8 +182,8 @@ struct SalaryResult {
     Money bazaCalculReducere; // the gross income the deduction scale reads
     Money deducere;         // personal deduction granted
     Money bazaImpozit, impozit;
-    // income and tax exempt by the construction facilities (the part of
-    // the gross they cover, the tax that part would have borne)
+    // income and tax exempt by a relief (the part of the gross it covers,
+    // the tax that part would have borne)
     Money venitScutit, impozitScutit;
     Money salariuNet;       // net pay
     Money restPlata;        // net minus advance and deductions

@@ -104,7 +104,7 @@ QHash<int, EmployeeTerms> TermsOfEmployees(pv::db::Connection& con, const MonthR
 {
     QHash<int, QSet<int>> contracts;
     QHash<int, Annex> last;
-    QSet<int> construction, base, fullTime;
+    QSet<int> construction, agriculture, itJobs, base, fullTime;
     for (const Annex& a : annexes) {
         contracts[a.IdAngajat].insert(a.IdContract);
         last.insert(a.IdAngajat, a);
@@ -118,6 +118,14 @@ QHash<int, EmployeeTerms> TermsOfEmployees(pv::db::Connection& con, const MonthR
             else
                 construction.remove(a.IdAngajat);
         }
+        if (a.agriculture) {
+            if (p.agri.SalaryHolds(a.salariu, a.oreZi))
+                agriculture.insert(a.IdAngajat);
+            else
+                agriculture.remove(a.IdAngajat);
+        }
+        if (a.it)
+            itJobs.insert(a.IdAngajat);
         if (a.baseFunction)
             base.insert(a.IdAngajat);
         if (a.oreZi >= 8)
@@ -163,6 +171,13 @@ QHash<int, EmployeeTerms> TermsOfEmployees(pv::db::Connection& con, const MonthR
                                 .rows)
             exception.insert(r[0].toInt(), r[1].toInt());
     }
+    // A severe or pronounced disability of the employee (no income tax).
+    QSet<int> disabled;
+    for (const auto& r : con.select(QStringLiteral("select IdAngajat from _HR_Angajat where IdFG = :fg and "
+                                                   "IsHandicapGrav = 1 and (:a = 0 or IdAngajat = :a)"),
+                                    params({{QStringLiteral("fg"), m.idFG}, {QStringLiteral("a"), who}}))
+                            .rows)
+        disabled.insert(r[0].toInt());
     QHash<int, EmployeeTerms> out;
     for (auto it = last.cbegin(); it != last.cend(); ++it) {
         const int emp = it.key();
@@ -170,6 +185,9 @@ QHash<int, EmployeeTerms> TermsOfEmployees(pv::db::Connection& con, const MonthR
         t.contracts = int(contracts.value(emp).size());
         t.minimumWage = t.contracts == 1 && it->salariu == p.salMin && it->oreZi == 8;
         t.construction = construction.contains(emp);
+        t.agriculture = agriculture.contains(emp);
+        t.it = itJobs.contains(emp);
+        t.disability = disabled.contains(emp);
         t.baseFunction = base.contains(emp);
         const int monthDays = days.workDaysInMonth(it->idCalendar);
         t.monthWorkDays = monthDays;
@@ -184,6 +202,9 @@ void ApplyTerms(SalaryInput& in, const EmployeeTerms& t)
 {
     in.minimumWage = t.minimumWage;
     in.construction = t.construction;
+    in.agriculture = t.agriculture;
+    in.it = t.it;
+    in.disability = t.disability;
     in.baseFunction = t.baseFunction;
     in.bazaMinima = t.bazaMinima;
 }
@@ -482,8 +503,13 @@ void getLichidare(ProcCall& call)
                 part.supl = rounded0(part.supl);
                 part.s75Buget = rounded0(part.s75Buget);
                 part.s75 = rounded0(part.s75) + part.s75Buget;
+                // The part of the indemnity that bears CASS is counted from
+                // the same whole lei as the indemnity, so the CASS base and
+                // the CAS base of a leave that bears it whole are one.
+                const Money cmWhole = part.cmUnitate + part.cmFnuass;
                 part.cmUnitate = rounded0(part.cmUnitate);
                 part.cmFnuass = rounded0(part.cmFnuass);
+                part.cmCuCass = part.cmCuCass >= cmWhole ? part.cmUnitate + part.cmFnuass : rounded0(part.cmCuCass);
                 part.spor = part.spor.rounded();
                 c->spor += part.spor;
                 c->brutZL += part.brutZL;
@@ -687,6 +713,17 @@ void calculDariLichidare(ProcCall& call)
         }
     }
     taxData.flush();
+    // The employer's own contributions of 2017 are due on the month's base
+    // at their rate, rounded once to the leu, as the D112 declares them (its
+    // obligations 411, 421, 423, 431, 439, 416): the sum of each person's
+    // rounded amount could differ from it by a leu or two.
+    const Money SalaryParams::*employerRates[] = {&SalaryParams::casAngajator,  &SalaryParams::cassAngajator,
+                                                  &SalaryParams::somajAngajator, &SalaryParams::fgcs,
+                                                  &SalaryParams::cci,           &SalaryParams::accidente};
+    for (int i = 0; i < int(std::size(employerRates)); ++i) {
+        Due& d = due[5 + i];
+        d.suma = (d.baza * (p.*employerRates[i]) / Money::fromInt(100)).wholeLei();
+    }
     con.execute(QStringLiteral("delete from _HR_DariLichidare where IdLunaSalariu = :m"), key);
     for (const Due& d : due) {
         if (d.suma.isZero())

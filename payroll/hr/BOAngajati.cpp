@@ -491,6 +491,8 @@ void TFBOAngajati::ContractAfterInsert(ds::DataSet* DataSet)
     F(DataSet, "IsActiv")->setValue(1);
     F(DataSet, "IdGrupaMunca")->setValue(10902);
     F(DataSet, "IsConstructii")->setValue(0);
+    F(DataSet, "IsIT")->setValue(0);
+    F(DataSet, "IsAgroalimentar")->setValue(0);
 }
 
 void TFBOAngajati::ContractIdTipAngajareChange(ds::Field* Sender)
@@ -1216,7 +1218,10 @@ void TFBOAngajati::ConcediiMedicaleBeforePost(ds::DataSet* DataSet)
                 medicalLeaveCheck(QString::fromUtf8(message), partial);
         };
         const auto count = [&](const char* name) { return F(d, name)->asInteger(); };
-        check(F(d, "IdLocPrescriere")->isNull(), "Introduceti locul de prescriere a certif. medical!");
+        // The D112 declares every certificate with its place of
+        // prescription: a partial save does not go without it.
+        if (F(d, "IdLocPrescriere")->isNull())
+            RaiseError(QStringLiteral("Introduceti locul de prescriere a certif. medical!"));
         check(count("ZileSpitalizare") > count("ZileCalendar"),
             "Numarul de zile de spitalizare tb sa fie mai mic sau egal cu numarul de zile de concediu!");
         check(count("ZileLucratoare") > count("ZileCalendar"),

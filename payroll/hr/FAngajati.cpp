@@ -112,7 +112,8 @@ const QList<PageDef>& pageDefs()
                      {"IdMeserie", "Meserie", "qMeserie"}, {"TipNorma", "Tip norma", "qTipNorma"},
                      {"TipSalarizare", "Tip salarizare", "qTipSalarizare"}, {"NrMarca", "Marca"},
                      {"ZileConcediuAn", "Zile CO/an"}, Check("AreTichet", "Tichete"),
-                     Check("IsConstructii", "Constructii"), Check("IsActiv", "Activ")}},
+                     Check("IsConstructii", "Constructii"), Check("IsIT", "IT (creare programe)"),
+                     Check("IsAgroalimentar", "Agricultura / ind. alimentara"), Check("IsActiv", "Activ")}},
                 {"ParamPlati",
                     {{"IdTipAct", "Tip act", "qTipAnexa"}, {"Numar", "Numar"}, {"Data", "Data"}, {"DeLa", "De la"},
                         {"PanaLa", "Pana la"}, {"SalIncadrare", "Salariu"}, {"OreLucruZi", "Ore/zi"},
@@ -363,6 +364,9 @@ void TFFAngajati::BuildPersonalPage()
     // settlement tops up none for him and the D112 declares the reason.
     AddLookup(right, d, "cbMotivExceptie", "MotivExceptie", QStringLiteral("Motiv exceptare timp partial"),
         ListOf(QStringLiteral("qMotivExc")), QStringLiteral("Cod"), QStringLiteral("Nume"));
+    // A severe or pronounced disability frees the salary of income tax
+    // (fiscal code art. 60 pt. 1 lit. a)); the D112 declares the reason.
+    AddCheck(right, d, "chkHandicapGrav", "IsHandicapGrav", QStringLiteral("Handicap grav sau accentuat"));
     AddCheck(right, d, "chkAsigurat", "IsAsigurat", QStringLiteral("Asigurat Somaj"));
     AddCheck(right, d, "chkFumator", "IsFumator", QStringLiteral("Fumator"));
     AddEdit(right, d, "edtAltele", "Altele", QStringLiteral("Altele"));

@@ -1,4 +1,5 @@
 #include "payroll/month/BOLichidare.h"
+#include "d112/D112Questions.h"
 
 #include <QApplication>
 #include <QFile>
@@ -136,12 +137,7 @@ void TFBOLichidare::SaveDeclaratie112(const QString& FileName)
     const db::ResultSet found = con.select(QStringLiteral("select Mesaj1 from sv_Verificari where IdFG = :fg and "
                                                           "IdDeclaratie = :d order by Id"),
                                            db::params({{QStringLiteral("fg"), fg}, {QStringLiteral("d"), decl}}));
-    if (!found.isEmpty() &&
-        TranslatedMessageDlg(QStringLiteral("Verificarea declaratiei D112 a gasit %1 erori, prima: %2\n"
-                                            "Salvati totusi fisierul?")
-                                 .arg(found.rows.size())
-                                 .arg(found.rows[0][0].toString()),
-                             MessageKind::Confirmation, MessageButtons::YesNo) != MessageButton::Yes)
+    if (!d112::ConfirmFileDespiteErrors(int(found.rows.size()), found.isEmpty() ? QString() : found.rows[0][0].toString()))
         return;
     db::Params k;
     k.set(QStringLiteral("@IdFG"), fg);

@@ -137,14 +137,18 @@ TEST_P(D112ChecksTest, WhatTheSchemaRefusesIsReportedWhereItIs)
         con.execute(QString::fromLatin1(c.fault));
         m_bo.reset();
         const auto found = check();
-        bool seen = false;
+        int seen = 0;
         for (const Found& x : found)
             if (x.text.contains(QString::fromLatin1(c.message))) {
-                seen = true;
+                ++seen;
                 EXPECT_EQ(x.person.isNull() ? 0 : x.person.toInt(), c.person) << x.text.toStdString();
                 EXPECT_TRUE(x.text.contains(QLatin1String("|linia "))) << x.text.toStdString();
+                // The detail in plain words, not the validator's English.
+                for (const char* raw : {"Element '", "atomic type", "is not", "facet"})
+                    EXPECT_FALSE(x.text.contains(QLatin1String(raw))) << x.text.toStdString();
             }
-        EXPECT_TRUE(seen) << join(found).toStdString();
+        // One fault gives one message.
+        EXPECT_EQ(seen, 1) << join(found).toStdString();
         bo().UnlockDocument();
     }
 }

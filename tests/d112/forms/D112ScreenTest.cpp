@@ -511,9 +511,10 @@ TEST_P(D112ScreenTest, AClerksMonthEditCheckGenerateAndValidateThroughTheScreen)
     auto previousQuestion = d112::setDeclarationSaveQuestion([&](const QString&) { return chosen; });
     auto previousOpener = d112::setDeclarationOpener([&](const QString& file) { opened << file; });
     QStringList boxes;
+    MessageButton answer = MessageButton::Yes;
     ScopedMessageHook hook([&](const MessageRequest& r) {
         boxes << r.text;
-        return MessageButton::Yes;
+        return answer;
     });
 
     TFFD1122501Velmora* f = open();
@@ -564,6 +565,23 @@ TEST_P(D112ScreenTest, AClerksMonthEditCheckGenerateAndValidateThroughTheScreen)
     QTemporaryDir out;
     chosen = out.filePath(QStringLiteral("D112 ianuarie"));
     ASSERT_TRUE(pv::test::Tick(f->rbPDF()));
+    // A fault the internal check finds (a person without his family name):
+    // generating runs the check first and asks; a No writes nothing.
+    const QString family = programConnection()
+                               .scalar(QStringLiteral("select numeAsig from sv_socAsigurat where IdAsig = 1 and ") + keys)
+                               .toString();
+    programConnection().execute(QStringLiteral("update sv_socAsigurat set numeAsig = '' where IdAsig = 1 and ") + keys);
+    boxes.clear();
+    answer = MessageButton::No;
+    ASSERT_TRUE(pressOnPage(f, D112Page::Erori, "btnGenereazaDeclaratie"));
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Verificarea declaratiei D112 a gasit "))) << boxes.first().toStdString();
+    EXPECT_TRUE(boxes.first().contains(QStringLiteral("numeAsig"))) << boxes.first().toStdString();
+    EXPECT_FALSE(QFile::exists(chosen + QStringLiteral(".xdp")));
+    EXPECT_TRUE(opened.isEmpty());
+    programConnection().execute(QStringLiteral("update sv_socAsigurat set numeAsig = '%1' where IdAsig = 1 and ").arg(family) +
+                                keys);
+    answer = MessageButton::Yes;
     ASSERT_TRUE(pressOnPage(f, D112Page::Erori, "btnGenereazaDeclaratie"));
     EXPECT_TRUE(QFile::exists(chosen + QStringLiteral(".xdp")));
     EXPECT_EQ(opened, QStringList{chosen + QStringLiteral(".xdp")});

@@ -104,9 +104,13 @@ TEST_P(LeavesTest, AnIncompleteCertificateIsSavedPartiallyOnlyWhenAskedFor)
         asked << m.text;
         return answer;
     });
+    // The D112 declares every certificate with its place of prescription:
+    // not even a partial save goes without it.
+    EXPECT_EQ(postError("ConcediiMedicale"), QStringLiteral("Introduceti locul de prescriere a certif. medical!"));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+    set("ConcediiMedicale", "IdLocPrescriere", -303001);
     EXPECT_THROW(ds("ConcediiMedicale")->post(), EAbort); // No: stays in edit, silently
-    EXPECT_EQ(asked.value(0),
-        QStringLiteral("Introduceti locul de prescriere a certif. medical!\n\rDoriti sa salvati partial?"));
+    EXPECT_EQ(asked.value(0), QStringLiteral("Introduceti numarul certificatului!\n\rDoriti sa salvati partial?"));
     answer = MessageButton::Yes;
     EXPECT_EQ(postError("ConcediiMedicale"), QString());
     EXPECT_EQ(f("ConcediiMedicale", "Stare")->asInteger(), -1);

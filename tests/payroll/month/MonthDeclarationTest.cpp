@@ -230,6 +230,18 @@ TEST_P(MonthDeclarationTest, A2017DeclarationCarriesTheEmployersObligationsAndNo
     EXPECT_EQ(declared.value(431), 647);
     EXPECT_EQ(declared.value(439), 106);
     EXPECT_EQ(declared.value(416), 19);
+    // "Calculeaza dari" owes the same: each person's rounded amount would
+    // give 63, 648 and 18 for the unemployment, CASS and work accidents.
+    db::Params dues;
+    dues.set(QStringLiteral("@IdLunaSalariu"), 2);
+    programConnection().callProcedure(QStringLiteral("_HR_CalculDariLichidare"), dues);
+    const QList<QPair<const char*, int>> employers{{"CAS_ANGAJATOR", 411}, {"SOMAJ_ANGAJATOR", 421}, {"FGCS", 423},
+                                                   {"CASS_ANGAJATOR", 431}, {"CCI", 439}, {"ACCIDENTE", 416}};
+    for (const auto& [code, obligation] : employers)
+        EXPECT_EQ(whole(scalar(QStringLiteral("select Suma from _HR_DariLichidare where IdLunaSalariu = 2 and Cod = '%1'")
+                                   .arg(QString::fromLatin1(code)))),
+                  declared.value(obligation))
+            << code;
     qint64 total = 0;
     for (const qint64 v : declared)
         total += v;
@@ -951,6 +963,72 @@ TEST_P(MonthDeclarationTest, From2017AugustTheEmployersOwnContributionsAreOnAPar
     // Computed so by the settlement too: its rows' employer CAS and CASS.
     EXPECT_EQ(units(money("select CASAngajator from _HR_LichidareAngajat where IdLunaSalariu = 2 and IdAngajat = 2")),
               units((pay + gap) * Money::fromInt(158) / Money::fromInt(1000)));
+}
+
+TEST_P(MonthDeclarationTest, TheHeaderAndTheInsuredPeriodsEndComeFromTheCompanyAndSurviveRefills)
+{
+    // The company's own data: the employer firm's CAEN code and health
+    // house, the firm's registry number and address, the declarant of the
+    // settings.
+    exec("update _HR_Firme set CodCAEN = '6201', CasaAng = 'CJ' where idFG = 1");
+    exec("insert into _Adresa (IdAdresa, Adresa, Telefon, Email) values (900, 'Str. Lunga 1, Cluj-Napoca', "
+         "'0264111222', 'firma@test.ro')");
+    exec("update _Firma set NrRegComert = 'J12/1/2020', IdAdresa = 900 where IdFirma = 1");
+    exec("update _AppParam set Valoare = 'Pop' where Cod = 'D112_NUME_DECLARANT'");
+    exec("update _AppParam set Valoare = 'Ana' where Cod = 'D112_PRENUME_DECLARANT'");
+    exec("update _AppParam set Valoare = 'Contabil' where Cod = 'D112_FUNCTIE_DECLARANT'");
+    // February's declaration: another CAEN code (the company's wins) and
+    // the CAM choice the company's data lack (carried over).
+    exec("insert into sv_soc (IdFG, IdDeclaratie, An, Luna, cif, den, caen, casaAng, datCAM, nume_declar, "
+         "totalPlata_A) values (1, 900, 2025, 2, 12345674, 'Firma test SRL', '4690', 'B_', 1, 'Vechi', 0)");
+    // Ionescu Dan's contract ends on Friday 14 March.
+    exec("update _HR_AngajatContract set PanaLa = '2025-03-14 00:00:00' where IdContract = 2");
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    auto fill = [&] { return pv::database::payroll::FillDeclaration112(programConnection(), 1, true).IdDeclaratie; };
+    const int d = fill();
+    auto header = [&](const char* column) {
+        return scalar(QStringLiteral("select %1 from sv_soc where IdDeclaratie = %2").arg(QString::fromLatin1(column)).arg(d))
+            .toString();
+    };
+    auto endOf = [&](int person) {
+        const QVariant v = scalar(
+            QStringLiteral("select dataSf from sv_socAsigurat where IdDeclaratie = %1 and IdPersoana = %2").arg(d).arg(person));
+        return v.isNull() ? QDate() : v.toDateTime().date();
+    };
+    EXPECT_EQ(header("caen"), QStringLiteral("6201"));
+    EXPECT_EQ(header("casaAng"), QStringLiteral("CJ"));
+    EXPECT_EQ(header("rgCom"), QStringLiteral("J12/1/2020"));
+    EXPECT_EQ(header("adrSoc"), QStringLiteral("Str. Lunga 1, Cluj-Napoca"));
+    EXPECT_EQ(header("telSoc"), QStringLiteral("0264111222"));
+    EXPECT_EQ(header("mailSoc"), QStringLiteral("firma@test.ro"));
+    EXPECT_EQ(header("nume_declar"), QStringLiteral("Pop"));
+    EXPECT_EQ(header("prenume_declar"), QStringLiteral("Ana"));
+    EXPECT_EQ(header("functie_declar"), QStringLiteral("Contabil"));
+    EXPECT_EQ(header("datCAM").toInt(), 1);
+    EXPECT_EQ(endOf(102), QDate(2025, 3, 14));
+    EXPECT_FALSE(endOf(101).isValid());
+
+    // The clerk types a CAEN code, a phone and Pop Ana's end; two refills
+    // keep them, and the contract's end stays.
+    exec(QStringLiteral("update sv_soc set caen = '6202', telSoc = '0740000000' where IdDeclaratie = %1").arg(d));
+    exec(QStringLiteral("update sv_socAsigurat set dataSf = '2025-03-20 00:00:00' where IdDeclaratie = %1 and "
+                        "IdPersoana = 101")
+             .arg(d));
+    for (int refill = 0; refill < 2; ++refill) {
+        SCOPED_TRACE(refill);
+        EXPECT_EQ(fill(), d);
+        EXPECT_EQ(header("caen"), QStringLiteral("6202"));
+        EXPECT_EQ(header("telSoc"), QStringLiteral("0740000000"));
+        EXPECT_EQ(header("casaAng"), QStringLiteral("CJ"));
+        EXPECT_EQ(endOf(101), QDate(2025, 3, 20));
+        EXPECT_EQ(endOf(102), QDate(2025, 3, 14));
+    }
+    // The file says them.
+    m_stageMonth = 1;
+    const QString file = saveFile(MessageButton::Yes);
+    EXPECT_TRUE(file.contains(QLatin1String("caen=\"6202\""))) << file.left(600).toStdString();
+    EXPECT_TRUE(file.contains(QLatin1String("dataSf=\"14.03.2025\""))) << file.toStdString();
 }
 
 PV_INSTANTIATE_DB_TEST(MonthDeclarationTest);

@@ -523,6 +523,13 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
     EXPECT_EQ(casBaseOf("2017-01 above the ceiling"), Money::fromInt(13405));
     EXPECT_EQ(casBaseOf("2017-02 medical leave: CAS on 35 % of the average gross"), Money::fromDouble(2598.96));
     EXPECT_EQ(casBaseOf("2025-03 minimum wage at a secondary function"), Money::fromInt(4050));
+    // A leave whose indemnity bears CASS whole (ordinary illness, March
+    // 2024: 785.70 -> 786) puts the same amount in both bases: 4,138.
+    EXPECT_EQ(casBaseOf("2024-03 ordinary illness: five days by the employer, CASS due"), Money::fromInt(4138));
+    for (int i = 0; i < cases.size(); ++i)
+        if (QLatin1String(cases[i].what) == QLatin1String("2024-03 ordinary illness: five days by the employer, CASS due"))
+            EXPECT_EQ(money(QStringLiteral("select BazaCASS from _HR_LichidareAngajat where IdAngajat = %1").arg(200 + i)),
+                      Money::fromInt(4138));
     // The employer's top-ups are due under the employees' CAS and CASS:
     // March 2018's three part-time contracts, 250 + 250 + 150 of their own
     // and 225 + 174 on top; 100 + 100 + 60 and 90 + 70.
