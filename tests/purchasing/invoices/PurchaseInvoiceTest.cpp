@@ -2483,6 +2483,30 @@ TEST_P(PurchaseInvoiceTest, EachLineIsPostedToTheAccountOfWhatItIs)
                                          {QStringLiteral("4426"), vat},  {QStringLiteral("401"), -15000 - vat}};
     EXPECT_EQ(posted, expected);
 
+    // The product card's own accounts come before the type's (and the
+    // store's): the paper's card keeps it on 303, the transport's books it
+    // on 628; the same invoice again posts there.
+    con.execute(QStringLiteral("delete from _ProdusContare where IdProdus in (%1, %2)").arg(paper).arg(transport));
+    con.execute(QStringLiteral("insert into _ProdusContare (IdProdus, IdTipContare, Cont, SymbolCont) values "
+                               "(%1, -50001, '303 - Materiale de natura obiectelor de inventar', '303'), "
+                               "(%2, -50000, '628 - Alte cheltuieli cu serviciile executate de terti', '628')")
+                    .arg(paper)
+                    .arg(transport));
+    {
+        TFBOFacturaIntrareAlte* again = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 4, 12.5);
+        ASSERT_NE(again, nullptr);
+        const int second = again->CurrentIdDocument();
+        addLineByCode(transport);
+        const int line = form->DBGrid2()->currentIndex().row();
+        test::TypeInCell(form->DBGrid2(), line, "CantDoc", QStringLiteral("1"));
+        test::TypeInCell(form->DBGrid2(), line, "PretDoc", QStringLiteral("100"));
+        EXPECT_EQ(confirmWithTyped(150 + vat / 100.0).indexOf(QStringLiteral("nu poate")), -1);
+        EXPECT_EQ(postedByAccount(con, second), (QMap<QString, qint64>{{QStringLiteral("303"), 5000},
+                                                                       {QStringLiteral("628"), 10000},
+                                                                       {QStringLiteral("4426"), vat},
+                                                                       {QStringLiteral("401"), -15000 - vat}}));
+    }
+
     // The demo's invoice FD-101 billed 10 x 4.00 still on their way, its NIR
     // received 6: 40.00 into 327 "Marfuri in curs de aprovizionare" (not 408,
     // which waits for the invoices of goods received), 24.00 out of it to
