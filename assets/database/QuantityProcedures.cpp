@@ -113,18 +113,30 @@ void takeOut(ProcCall& call)
                                "InitialValue = coalesce(InitialValue, 0) - :v, CurrentValue = coalesce(CurrentValue, 0) - :c "
                                "where IdSpatiu = :s and IdFisaIstoric = :h"),
                 h);
-    // The months to come keep the units left's share.
+    // The months to come keep the units left's share: each month gives the
+    // units taken their share to the ban, the last month what is left of
+    // the share of all the months together, so that the months left sum
+    // exactly to the units left's part of the schedule (the net value left
+    // when the schedule spent the net value).
     int tip = 0;
     for (const char* table : {"_MF_AmortizareProgramata", "_MF_AmortizareReala"}) {
         const auto months = con.select(QStringLiteral("select Data, Amortizare from %1 where IdSpatiu = :s and IdFisaMF = :f "
-                                                      "and IdDocumentMF is null")
+                                                      "and IdDocumentMF is null order by Data")
                                            .arg(QLatin1String(table)),
                                        cardrows::Key(spatiu, "f", d.card));
-        for (const auto& r : months.rows) {
+        Money all;
+        for (const auto& r : months.rows)
+            all += cardrows::MoneyOf(r[1]);
+        Money left = shareOf(QVariant::fromValue(all));
+        for (int i = 0; i < months.rows.size(); ++i) {
+            const auto& r = months.rows[i];
+            const Money month = cardrows::MoneyOf(r[1]);
+            const Money share = i + 1 == months.rows.size() ? left : shareOf(r[1]);
+            left -= share;
             Params m = cardrows::Key(spatiu, "f", d.card);
             m.set(QStringLiteral("d"), r[0]);
-            m.set(QStringLiteral("a"), QVariant::fromValue(cardrows::MoneyOf(r[1]) - shareOf(r[1])));
-            m.set(QStringLiteral("x"), QVariant::fromValue(shareOf(r[1])));
+            m.set(QStringLiteral("a"), QVariant::fromValue(month - share));
+            m.set(QStringLiteral("x"), QVariant::fromValue(share));
             m.set(QStringLiteral("doc"), call.in(QStringLiteral("@IdDocumentMF")));
             m.set(QStringLiteral("t"), tip);
             con.execute(QStringLiteral("update %1 set Amortizare = :a where IdSpatiu = :s and IdFisaMF = :f and Data = :d "

@@ -66,15 +66,15 @@ const DemoAccount Chart[] = {
     {"381", "Ambalaje", 'A'},
     {"4", "Conturi de terti", 'B'},
     {"401", "Furnizori", 'P'},
-    {"401.00001", "Furnizori - Alfa Distributie SRL", 'P'},
-    {"401.00002", "Furnizori - Beta Impex SRL", 'P'},
+    {"401.00001", "Furnizori - decontari curente", 'P'},
+    {"401.00002", "Furnizori - alte decontari", 'P'},
     {"403", "Efecte de platit", 'P'},
     {"404", "Furnizori de imobilizari", 'P'},
     {"408", "Furnizori - facturi nesosite", 'P'},
     {"409", "Furnizori - debitori", 'A'},
     {"411", "Clienti", 'A'},
-    {"411.00001", "Clienti - Gama Comert SRL", 'A'},
-    {"411.00002", "Clienti - Delta Retail SA", 'A'},
+    {"411.00001", "Clienti - decontari curente", 'A'},
+    {"411.00002", "Clienti - alte decontari", 'A'},
     {"418", "Clienti - facturi de intocmit", 'A'},
     {"419", "Clienti - creditori", 'P'},
     {"421", "Personal - salarii datorate", 'P'},
@@ -195,6 +195,8 @@ const DemoAccount Chart[] = {
     // fund's medical indemnities the salary month posts (4382 = 423).
     {"438", "Alte datorii si creante sociale", 'B'},
     {"4382", "Alte creante sociale", 'A'},
+    // Goods invoiced before they arrive wait on 327 until their NIR.
+    {"327", "Marfuri in curs de aprovizionare", 'A'},
 };
 
 // The longest symbol of the chart that the account's symbol extends ("401"

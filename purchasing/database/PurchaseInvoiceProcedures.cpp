@@ -361,17 +361,21 @@ QString DemoPurchaseLineAccount(Connection& con, const PurchaseInvoiceKind& k)
     // A foreign invoice brings its goods into stock itself; a service bought
     // abroad is an expense like any other.
     if (k.idTipTran == ForeignInvoiceType)
-        return QStringLiteral("case when IsServici = 1 then coalesce(ContCheltuialaTipProdus, %1) else coalesce(ContStoc, %2) end")
+        return QStringLiteral("case when IsServici = 1 then coalesce(ContCheltuiala, %1) else coalesce(ContStoc, %2) end")
             .arg(quoted(postableInvoiceAccount(con, QStringLiteral("628"))), expense);
     if (k.serviceLines || QLatin1String(k.expenseAccount) == QLatin1String("6582"))
         return expense;
+    // Goods billed before they arrive wait on 327 "Marfuri in curs de
+    // aprovizionare" until their NIR brings them in (408 is for goods
+    // received without an invoice); 408 only in a chart without 327.
+    const bool inTransit = !con.scalar(QStringLiteral("select 1 from _C_Account where Symbol = '327' or Symbol like '327.%'")).isNull();
     return QStringLiteral("case when IsStoc = 1 then coalesce(ContStoc, %1) when IsServici = 1 "
-                          "then coalesce(ContCheltuialaTipProdus, %2) else %3 end")
+                          "then coalesce(ContCheltuiala, %2) else %3 end")
         .arg(quoted(postableInvoiceAccount(con, QStringLiteral("371"))),
              quoted(postableInvoiceAccount(con, QLatin1String(k.expenseAccount) == QLatin1String("371")
                                                      ? QStringLiteral("628")
                                                      : QString::fromLatin1(k.expenseAccount))),
-             quoted(postableInvoiceAccount(con, QStringLiteral("408"))));
+             quoted(postableInvoiceAccount(con, inTransit ? QStringLiteral("327") : QStringLiteral("408"))));
 }
 
 void LoadPurchaseInvoiceTemplates(Connection& con)
@@ -411,14 +415,26 @@ void LoadPurchaseInvoiceTemplates(Connection& con)
         // it), and the VAT of any invoice's reverse-charge lines is the
         // buyer's own, collected and deducted at once (4426 = 4427), never
         // the supplier's.
+        // An import entered on the foreign invoice itself (duty or
+        // commission typed on its line, no declaration) owes the supplier
+        // the goods only: the duty and commission raise the goods' cost and,
+        // with the import VAT, are owed to customs (446).
         const bool foreign = k.idTipTran == ForeignInvoiceType;
         const QString account = DemoPurchaseLineAccount(con, k);
-        const QList<ledger::DemoTemplateLine> lines{
+        QList<ledger::DemoTemplateLine> lines{
             {QString(), account, supplier, QStringLiteral("Valoare"), quoted(name)},
-            {foreign ? QStringLiteral("InDVI = 0 and TaxareInversa = 0") : QStringLiteral("TaxareInversa = 0"), vat, supplier,
-             QStringLiteral("ValTVA"), quoted(name + QStringLiteral(" TVA"))},
+            {foreign ? QStringLiteral("InDVI = 0 and TaxareInversa = 0 and Vamal = 0") : QStringLiteral("TaxareInversa = 0"), vat,
+             supplier, QStringLiteral("ValTVA"), quoted(name + QStringLiteral(" TVA"))},
             {QStringLiteral("TaxareInversa = 1"), vat, quoted(postableInvoiceAccount(con, QStringLiteral("4427"))),
              QStringLiteral("ValTVA"), quoted(name + QStringLiteral(" TVA taxare inversa"))}};
+        if (foreign) {
+            const QString customs = quoted(postableInvoiceAccount(con, QStringLiteral("446")));
+            lines.append({QStringLiteral("Vamal = 1"), vat, customs, QStringLiteral("ValTVA"), quoted(name + QStringLiteral(" TVA import"))});
+            lines.append({QStringLiteral("Vamal = 1 and TaxaVamala <> 0"), account, customs, QStringLiteral("TaxaVamala"),
+                          quoted(name + QStringLiteral(" taxa vamala"))});
+            lines.append({QStringLiteral("Vamal = 1 and ComisionVamal <> 0"), account, customs, QStringLiteral("ComisionVamal"),
+                          quoted(name + QStringLiteral(" comision vamal"))});
+        }
         ledger::WriteDemoTemplate(con, k.idTipTran, name, noteType, lines,
                                   foreign ? QStringLiteral("_vw_C_Contare_D_FacturaExtern")
                                           : QStringLiteral("_vw_C_Contare_D_FacturaIntrare"));

@@ -148,11 +148,13 @@ void post(Connection& con, qint64 id, const QString& procedure = QStringLiteral(
 
 void loadReceiptDemo(Connection& con)
 {
-    // Goods in transit (357) and settlements between units (482) where the
-    // chart has them, else the supplier's account.
+    // Goods invoiced before they arrive (327, "Marfuri in curs de
+    // aprovizionare", as the supplier invoice posts them) and settlements
+    // between units (482) where the chart has them, else the supplier's
+    // account.
     const QString marfuri = postable(con, {QStringLiteral("371")}), furnizori = postable(con, {QStringLiteral("401")}),
                   tva = postable(con, {QStringLiteral("4426")}),
-                  inCurs = postable(con, {QStringLiteral("357"), QStringLiteral("408"), QStringLiteral("401")}),
+                  inCurs = postable(con, {QStringLiteral("327"), QStringLiteral("408"), QStringLiteral("401")}),
                   decontari = postable(con, {QStringLiteral("482"), QStringLiteral("461"), QStringLiteral("401")});
     // Goods enter the stock account of their store or product type.
     const QString stock = QStringLiteral("coalesce(ContStoc, %1)").arg(marfuri);

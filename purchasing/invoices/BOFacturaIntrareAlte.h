@@ -5,8 +5,8 @@
 //
 // Lines are priced on the client from the typed price, the line discount
 // and the invoice discount by whether each discount is already in the
-// typed price; value and VAT are rounded to the cent (half to the even
-// cent). The totals write the invoice rows; the typed total (the
+// typed price; value and VAT are rounded to the cent (a half away from
+// zero). The totals write the invoice rows; the typed total (the
 // supplier's) must stay within the configured tolerance of the computed
 // one at confirmation. The save road of a confirmed invoice checks the
 // number, the accounting period, the service locations, the cost centres
@@ -61,8 +61,6 @@ public:
     };
     static LinePrices PriceLine(Money cantDoc, Money pretDoc, Money procDisc, Money procDiscFact, bool discInPrice,
                                 bool invoiceDiscInPrice, Money procTVA);
-    // A value rounded to `decimals` with halves to the even neighbour.
-    static Money RoundHalfEven(Money value, int decimals);
 
     // The invoice keeps a posting date of its own ("Data contabila", on
     // which it is posted and whose period must be open), shown on its

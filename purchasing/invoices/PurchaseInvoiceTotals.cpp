@@ -24,6 +24,7 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/database/DocumentMoney.h"
 #include "framework/documents/TemplatesDialog.h"
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
 #include "framework/forms/DataSetViewers.h"
@@ -36,38 +37,8 @@ namespace pv {
 
 using namespace invoice_detail;
 
-namespace invoice_detail {
-
-// Exact / Cent in whole cents (Cent: what one cent is at Exact's scale),
-// half to the even cent.
-Money halfEvenCents(__int128 Exact, __int128 Cent)
-{
-    __int128 q = Exact / Cent;
-    const __int128 r = Exact % Cent;
-    const __int128 twice = 2 * (r < 0 ? -r : r);
-    if (twice > Cent || (twice == Cent && (q % 2 != 0)))
-        q += Exact < 0 ? -1 : 1;
-    return Money::fromRaw(qint64(q * 100));
-}
-
-} // namespace invoice_detail
 
 // ------------------------------------------------------------------ prices and totals
-
-Money TFBOFacturaIntrareAlte::RoundHalfEven(Money value, int decimals)
-{
-    decimals = qBound(0, decimals, 4);
-    qint64 unit = 1;
-    for (int k = decimals; k < 4; ++k)
-        unit *= 10;
-    const qint64 raw = value.raw();
-    qint64 q = raw / unit;
-    const qint64 r = raw % unit;
-    const qint64 twice = 2 * (r < 0 ? -r : r);
-    if (twice > unit || (twice == unit && (q % 2 != 0)))
-        q += raw < 0 ? -1 : 1;
-    return Money::fromRaw(q * unit);
-}
 
 TFBOFacturaIntrareAlte::LinePrices TFBOFacturaIntrareAlte::PriceLine(Money cantDoc, Money pretDoc, Money procDisc,
                                                                       Money procDiscFact, bool discInPrice,
@@ -92,11 +63,9 @@ TFBOFacturaIntrareAlte::LinePrices TFBOFacturaIntrareAlte::PriceLine(Money cantD
         p.PretFaraDisc = invoice == Money() || line == Money() ? pretDoc : pretDoc / invoice / line;
     }
     // The value from the exact product of quantity and price (both of four
-    // decimals), rounded once to the cent.
-    const __int128 exact = __int128(cantDoc.raw()) * p.PretCuDisc.raw(); // scale 10^8
-    p.Valoare = halfEvenCents(exact, 1000000);                           // 10^8 / 10^2
-    const __int128 vatExact = __int128(p.Valoare.raw()) * procTVA.raw(); // scale 10^8, percent
-    p.ValTVA = halfEvenCents(vatExact, 100000000);                       // percent / 100 and to the cent
+    // decimals), rounded once to the cent by the documents' money rule.
+    p.Valoare = documents::RoundedRatio(__int128(cantDoc.raw()) * p.PretCuDisc.raw(), Money::Scale, 2);
+    p.ValTVA = documents::RoundedRatio(__int128(p.Valoare.raw()) * procTVA.raw(), __int128(Money::Scale) * 100, 2);
     return p;
 }
 
@@ -151,18 +120,20 @@ void TFBOFacturaIntrareAlte::ResetTotals()
     m_base = m_vat = m_payableVat = m_discount = Money();
     m_hasStockLines = false;
     FindTotalsFields();
-    // An acquisition of the type "ACH_150" owes none of its VAT to the
-    // supplier.
+    // An acquisition of the type "ACH_150", or an intra-community service
+    // ("SRV_UE", taxed by reverse charge: the buyer owes its VAT), owes none
+    // of its VAT to the supplier.
     m_acquisition150 = false;
     const ds::Field* type = Master()->findField(QStringLiteral("IdTipUE"));
     if (m_kind->foreignCurrency && type && !type->isNull())
-        if (db::Connection* con = ProgramConnection())
-            m_acquisition150 = con->scalar(QStringLiteral("select Cod from _ElemDictionar where IdElemDic = :t"),
-                                           db::params({{QStringLiteral("t"), type->value()}}))
-                                   .toString()
-                                   .trimmed()
-                                   .compare(QLatin1String("ACH_150"), Qt::CaseInsensitive)
-                               == 0;
+        if (db::Connection* con = ProgramConnection()) {
+            const QString code = con->scalar(QStringLiteral("select Cod from _ElemDictionar where IdElemDic = :t"),
+                                             db::params({{QStringLiteral("t"), type->value()}}))
+                                     .toString()
+                                     .trimmed();
+            m_acquisition150 = code.compare(QLatin1String("ACH_150"), Qt::CaseInsensitive) == 0
+                               || code.compare(QLatin1String("SRV_UE"), Qt::CaseInsensitive) == 0;
+        }
 }
 
 // What a totals walk reads of each line is found once for the walk, and
@@ -206,10 +177,16 @@ void TFBOFacturaIntrareAlte::AddRowToTotals()
     if (!t.vatCode)
         d->fieldByName(QStringLiteral("CodTVA")); // names the missing field
     const bool reverseCharge = t.vatCode->asString().startsWith(QLatin1String("TI"), Qt::CaseInsensitive);
+    // A foreign invoice's line with customs duty or commission is an import:
+    // its VAT is the import VAT, owed to customs (paid there, or posted
+    // 4426 = 446 with the duty), never to the supplier.
+    const bool imported = m_kind->foreignCurrency
+                          && (!amountOf(d->findField(QStringLiteral("ProcTaxaVamala"))).isZero()
+                              || !amountOf(d->findField(QStringLiteral("ProcComisionVamal"))).isZero());
     const Money vat = amountOf(t.vat);
     if (!reverseCharge || m_kind->foreignCurrency)
         m_vat += vat;
-    if (!reverseCharge && !m_acquisition150)
+    if (!reverseCharge && !m_acquisition150 && !imported)
         m_payableVat += vat;
     m_base += amountOf(t.value);
     m_discount += ((amountOf(t.priceBefore) - amountOf(t.priceAfter)) * amountOf(t.quantity)).rounded(4);

@@ -228,7 +228,7 @@ void TFBODocServFurn::FillLineCostCentres()
         else {
             const Money percent = t[0].metaType() == QMetaType::fromType<Money>() ? t[0].value<Money>()
                                                                                  : Money::fromDouble(t[0].toDouble());
-            part = RoundHalfEven(value * percent / Money::fromInt(100), 2);
+            part = (value * percent / Money::fromInt(100)).rounded(2);
             others += part;
         }
         rows->fieldByName(QStringLiteral("Valoare"))->setAsMoney(part);

@@ -149,10 +149,7 @@ QVariant demoDocument(Connection& con, int type, int category, const QVariant& p
 void confirmSale(Connection& con, const QVariant& id)
 {
     run(con, QStringLiteral("_DoTranDocAvizMostre"), id);
-    con.execute(QStringLiteral("update _ElemDocumentValoare set ValCost = coalesce((select sum(ET.CantUV * ET.Cost) "
-                               "from _ElemTranzactie ET where ET.IdSpatiu = 1 and ET.IdElemDocument = _ElemDocumentValoare.IdElemDocument), 0) "
-                               "where IdSpatiu = 1 and IdElemDocument in (select IdElemDocument from _ElemDocument where IdDocument = :d)"),
-                params({{QStringLiteral("d"), id}}));
+    WriteCostOfGoodsSold(con, 1, id);
     run(con, QStringLiteral("_C_ContareDocInTran"), id, {{QStringLiteral("@Tip"), QStringLiteral("D")}});
     run(con, QStringLiteral("_SaveCreditDocumentIntrare"), id, {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QStringLiteral("C")}});
 }
@@ -204,6 +201,30 @@ void demoAdvance(Connection& con)
                             {QStringLiteral("a"), advances},
                             {QStringLiteral("x"), type == TipFacturaClient ? QStringLiteral("'Avans ' + NumarDocument")
                                                                          : QStringLiteral("'Stornare avans ' + NumarDocument")}}));
+        // The VAT of an advance has a line of its own: on the final invoice
+        // the advance's reversal (its VAT in minus) is not netted with the
+        // VAT of what is sold, so that 4427 turns over both.
+        const QString collected = ledger::DemoPostableAccount(con, QStringLiteral("4427"));
+        const auto vat = con.select(QStringLiteral("select L.IdElemMachetaContare from _C_ElemMachetaContare L where L.IdMachetaContare = :m "
+                                                   "and L.Conditie = 'coalesce(ValTVA, 0) <> 0' and L.%1 = :a")
+                                        .arg(QLatin1String(column)),
+                                    params({{QStringLiteral("m"), idTemplate}, {QStringLiteral("a"), collected}}));
+        if (vat.isEmpty())
+            continue;
+        con.execute(QStringLiteral("update _C_ElemMachetaContare set Conditie = 'coalesce(ValTVA, 0) <> 0 and coalesce(IsAvans, 0) = 0' "
+                                   "where IdElemMachetaContare = :e"),
+                    params({{QStringLiteral("e"), vat.rows[0][0]}}));
+        con.execute(QStringLiteral("insert into _C_ElemMachetaContare (IdElemMachetaContare, IdMachetaContare, IdTipDocumentContabil, "
+                                   "NrLinie, Conditie, Value, Explicatie, DebitAccount, CreditAccount, IdDebitPartener, IdCreditPartener) "
+                                   "select :n, IdMachetaContare, IdTipDocumentContabil, "
+                                   "(select max(NrLinie) + 1 from _C_ElemMachetaContare where IdMachetaContare = :m), "
+                                   "'coalesce(ValTVA, 0) <> 0 and coalesce(IsAvans, 0) = 1', Value, :x, DebitAccount, CreditAccount, "
+                                   "IdDebitPartener, IdCreditPartener from _C_ElemMachetaContare where IdElemMachetaContare = :e"),
+                    params({{QStringLiteral("n"), nextId(con, QStringLiteral("ElemMachetaContare"))},
+                            {QStringLiteral("m"), idTemplate},
+                            {QStringLiteral("e"), vat.rows[0][0]},
+                            {QStringLiteral("x"), type == TipFacturaClient ? QStringLiteral("'TVA avans ' + NumarDocument")
+                                                                         : QStringLiteral("'Stornare TVA avans ' + NumarDocument")}}));
     }
 }
 

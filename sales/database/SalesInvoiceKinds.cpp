@@ -1,4 +1,9 @@
 #include "sales/database/SalesInvoiceKinds.h"
+#include "framework/documents/database/DocumentMoney.h"
+#include "platform/db/Connection.h"
+#include "platform/db/RowAmount.h"
+
+#include <QHash>
 
 namespace pv::sales {
 
@@ -49,43 +54,46 @@ const SalesInvoiceKind* SalesInvoiceKindByType(int idTipTran)
 
 namespace pv::sales {
 
-namespace {
-
-// num / den rounded half to even, as a raw amount.
-Money evenQuotient(__int128 num, __int128 den)
-{
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    __int128 q = num / den;
-    __int128 r = num % den;
-    const bool negative = num < 0;
-    if (r < 0)
-        r = -r;
-    if (2 * r > den || (2 * r == den && (q % 2) != 0))
-        q += negative ? -1 : 1;
-    return Money::fromRaw(qint64(q));
-}
-
-} // namespace
 
 Money LineNet(Money quantity, Money price, Money discount, Money invoiceDiscount)
 {
     const __int128 s = Money::Scale;
     const __int128 hundred = 100 * s;
-    return evenQuotient(__int128(quantity.raw()) * price.raw() * (hundred - discount.raw()) * (hundred - invoiceDiscount.raw()),
-                        s * hundred * hundred);
+    return documents::RoundedRatio(__int128(quantity.raw()) * price.raw() * (hundred - discount.raw()) * (hundred - invoiceDiscount.raw()),
+                                   s * hundred * hundred);
 }
 
 Money PercentOf(Money value, Money rate)
 {
-    return evenQuotient(__int128(value.raw()) * rate.raw(), __int128(Money::Scale) * 100 * Money::Scale / Money::Scale * 1);
+    return documents::RoundedRatio(__int128(value.raw()) * rate.raw(), __int128(Money::Scale) * 100);
 }
 
 Money RoundCents(Money value)
 {
-    return Money::fromRaw(evenQuotient(value.raw(), 100).raw() * 100);
+    return value.rounded(2);
+}
+
+void WriteCostOfGoodsSold(db::Connection& con, const QVariant& IdSpatiu, const QVariant& IdDocument)
+{
+    const db::Params key = db::params({{QStringLiteral("s"), IdSpatiu}, {QStringLiteral("d"), IdDocument}});
+    const auto entries = con.select(QStringLiteral("select E.IdElemDocument, ET.CantUV, ET.Cost from _ElemDocument E "
+                                                   "inner join _ElemTranzactie ET on ET.IdSpatiu = E.IdSpatiu "
+                                                   "and ET.IdElemDocument = E.IdElemDocument "
+                                                   "where E.IdSpatiu = :s and E.IdDocument = :d"),
+                                    key);
+    QHash<int, __int128> exact;
+    for (const auto& r : entries.rows)
+        exact[r[0].toInt()] += __int128(db::AmountOf(r[1]).raw()) * db::AmountOf(r[2]).raw();
+    const auto lines = con.select(QStringLiteral("select V.IdElemDocument from _ElemDocumentValoare V inner join _ElemDocument E "
+                                                 "on E.IdSpatiu = V.IdSpatiu and E.IdElemDocument = V.IdElemDocument "
+                                                 "where E.IdSpatiu = :s and E.IdDocument = :d"),
+                                  key);
+    for (const auto& r : lines.rows) {
+        const Money cost = documents::RoundedRatio(exact.value(r[0].toInt()), Money::Scale, 2);
+        con.execute(QStringLiteral("update _ElemDocumentValoare set ValCost = :c where IdSpatiu = :s and IdElemDocument = :l"),
+                    db::params({{QStringLiteral("c"), QVariant::fromValue(cost)}, {QStringLiteral("s"), IdSpatiu},
+                                {QStringLiteral("l"), r[0]}}));
+    }
 }
 
 } // namespace pv::sales

@@ -85,15 +85,28 @@ constexpr int TipFacturaVizualizare = 802;
 
 #include "platform/db/Money.h"
 
+#include <QVariant>
+
+namespace pv::db {
+class Connection;
+}
+
 namespace pv::sales {
 
 // The family's arithmetic, in four-decimal fixed point, every result
-// rounded half to the even neighbour where it is kept.
+// rounded a half away from zero where it is kept (the documents' money rule).
 // Quantity x price x (1 - discount/100) x (1 - invoice discount/100).
 Money LineNet(Money quantity, Money price, Money discount, Money invoiceDiscount);
 // value x rate / 100.
 Money PercentOf(Money value, Money rate);
-// To the cent, a half to the even cent (2.345 gives 2.34).
+// To the cent, a half away from zero (2.345 gives 2.35).
 Money RoundCents(Money value);
+
+// Each line of a document that took goods out of stock gets its cost of
+// goods sold (ValCost) from the stock entries it took: quantity x cost of
+// each, summed exactly and rounded once to the ban, as the note posts it
+// (607 = 371 in whole bani). The stock keeps its costs at four decimals; the
+// fraction of a ban stays on the stock account until the goods are gone.
+void WriteCostOfGoodsSold(db::Connection& con, const QVariant& IdSpatiu, const QVariant& IdDocument);
 
 } // namespace pv::sales

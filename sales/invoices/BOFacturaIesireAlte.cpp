@@ -576,13 +576,7 @@ void TFBOFacturaIesireAlte::RunPosting()
 {
     // The goods went out in the chain's stock step: the posting reads them
     // at what they cost.
-    RequireProgramConnection().execute(
-        QStringLiteral("update _ElemDocumentValoare set ValCost = coalesce((select sum(ET.CantUV * ET.Cost) "
-                       "from _ElemTranzactie ET where ET.IdSpatiu = _ElemDocumentValoare.IdSpatiu "
-                       "and ET.IdElemDocument = _ElemDocumentValoare.IdElemDocument), 0) "
-                       "where IdSpatiu = :s and IdElemDocument in (select IdElemDocument from _ElemDocument "
-                       "where IdSpatiu = :s and IdDocument = :d)"),
-        db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), CurrentIdDocument()}}));
+    sales::WriteCostOfGoodsSold(RequireProgramConnection(), CurrentIdSpatiu(), CurrentIdDocument());
     // The collections typed on an invoice the client owes by become its
     // client's collection documents, posted (at the confirming save and at
     // a later save of the collections alone); a delivery note's or an

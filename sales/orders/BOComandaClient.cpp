@@ -338,6 +338,18 @@ void TFBOComandaClient::BOManager_M_OnCheckMasterComanda()
         need("IdRezolutie", "Introduceti rezolutia comenzii!");
     if (!CF(m, "TermenPlata")->isNull() && CF(m, "TermenPlata")->asInteger() < 0)
         throw EQivException(QStringLiteral("Introduceti un termen de plata mai mare sau egal cu 0!"));
+    // An order is not confirmed in a closed month, as no document that posts
+    // is (its reservations and the invoice it makes belong to that month).
+    if (documents::FlagSet(m, "IsConfirmat") && CF(m, "IsConfirmat")->oldValue().toInt() != 1) {
+        const QDate day = CF(m, "DataDocument")->asDateTime().date();
+        const QVariant closed = RequireProgramConnection().scalar(
+            QStringLiteral("select case when State = 0 then 1 else 0 end from _C_AccountPeriod "
+                           "where StartDate < :next and EndDate >= :day order by StartDate limit 1"),
+            db::params({{QStringLiteral("next"), QDateTime(day.addDays(1), QTime(0, 0))},
+                        {QStringLiteral("day"), QDateTime(day, QTime(0, 0))}}));
+        if (closed.toInt() == 1)
+            throw EQivException(QStringLiteral("Perioada financiara a datei introduse nu este deschisa!"));
+    }
 }
 
 void TFBOComandaClient::BOManager_MD_OnCheckDetailComanda()

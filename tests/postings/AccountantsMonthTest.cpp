@@ -371,12 +371,14 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
         EXPECT_EQ(said.lines.filter(QStringLiteral("Doriti sa salvati?")), said.lines) << said.text();
     }
 
-    // ---- the 9th: a German carrier's invoice in euro, an international
-    // transport of goods (exempt, no VAT) of 100.00 EUR at the day's rate
-    // of 5.0000 lei, declared as an intra-community service
+    // ---- the 9th: a German carrier's invoice in euro, a transport of goods
+    // between member states of 100.00 EUR at the day's rate of 5.0000 lei,
+    // declared as an intra-community service: bought by a registered
+    // business it is taxed here (art. 278(2)) by the buyer, by reverse
+    // charge (art. 307(2)), at the standard rate (no exemption applies)
     const QString foreignSupplier = QStringLiteral("Pharma Handels GmbH");
     con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, CodProdus, IdTipProdus) "
-                               "select 9602, 'Transport international', (select min(IdTVA) from _TVA where Valoare = 0 and IsActiv = 1), "
+                               "select 9602, 'Transport international', IdTVA, "
                                "1, 1, 'TI-1', IdTipProdus from _Produs where IdProdus = %1").arg(transport));
     con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) "
                                "select 9602, IdIerarhieProduse, IdCategorieProduse from _ProdXCategXIer where IdProdus = %1").arg(transport));
@@ -636,8 +638,9 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
     //   5th  invoice in: 10 x 100.00 toner 371 D 1,000.00, transport 628
     //        D 200.00, VAT 21 % of 1,200.00 4426 D 252.00, 401 C 1,452.00
     //   8th  lathe received: 231 D / 404 C 12,000.00
-    //   9th  German carrier, 100.00 EUR at 5.0000: 628 D / 401 C 500.00
-    //        (an exempt international transport: no VAT)
+    //   9th  German carrier, 100.00 EUR at 5.0000: 628 D / 401 C 500.00;
+    //        its VAT, 21 % of 500.00, by reverse charge: 4426 D / 4427 C
+    //        105.00, nothing of it owed to the carrier
     //   12th 40 x 15.00 sold: 411 D 726.00, 707 C 600.00, 4427 C 126.00;
     //        their cost 40 x 10.00: 607 D / 371 C 400.00
     //   14th 10 reams back: the sale's entries reversed for 10 x 15.00,
@@ -675,8 +678,8 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
         {QStringLiteral("404"), QStringLiteral("0|1200000|0|1200000")},
         {QStringLiteral("409"), QStringLiteral("100000|100000|0|0")},
         {QStringLiteral("411"), QStringLiteral("72600|72600|0|0")},
-        {QStringLiteral("4426"), QStringLiteral("46200|0|46200|0")},
-        {QStringLiteral("4427"), QStringLiteral("3150|12600|0|9450")},
+        {QStringLiteral("4426"), QStringLiteral("56700|0|56700|0")},
+        {QStringLiteral("4427"), QStringLiteral("3150|23100|0|19950")},
         {QStringLiteral("5121.01"), QStringLiteral("0|326200|0|326200")},
         {QStringLiteral("5121.02"), QStringLiteral("50000|0|50000|0")},
         {QStringLiteral("5311"), QStringLiteral("34450|0|34450|0")},

@@ -283,3 +283,32 @@ TEST_P(DemoPostingsTest, TheDemosServiceInvoicesCarryTheirVatToTheBan)
 }
 
 PV_INSTANTIATE_DB_TEST(DemoPostingsTest);
+
+// A partner's entries in the demo's books sit on the partners' accounts with
+// the partner on the line, on the synthetic account or on an analytic that
+// names no other partner: the analytics of 401 and 411 are kinds of
+// settlement, not a partner each (the templates take the account's first
+// analytic for every partner).
+TEST_P(DemoPostingsTest, NoPartnersEntryIsOnAnAnalyticNamedAfterAnotherPartner)
+{
+    const auto lines = programConnection().select(QStringLiteral(
+        "select A.Symbol, A.Name, F.Nume from _C_AccountingNoteDetail L "
+        "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and N.IdAccountingNote = L.IdAccountingNote "
+        "inner join _C_Account A on A.IdAccount = L.IdDebitAccount "
+        "inner join _Firma F on F.IdFirma = coalesce(L.IdPartenerDebit, N.IdPartener) "
+        "where A.Symbol like '401.%' or A.Symbol like '411.%' "
+        "union select A.Symbol, A.Name, F.Nume from _C_AccountingNoteDetail L "
+        "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and N.IdAccountingNote = L.IdAccountingNote "
+        "inner join _C_Account A on A.IdAccount = L.IdCreditAccount "
+        "inner join _Firma F on F.IdFirma = coalesce(L.IdPartenerCredit, N.IdPartener) "
+        "where A.Symbol like '401.%' or A.Symbol like '411.%'"));
+    ASSERT_FALSE(lines.isEmpty()) << "the demo posts to the partners' analytics";
+    const auto partners = programConnection().select(QStringLiteral("select Nume from _Firma where Nume is not null and Nume <> ''"));
+    QStringList wrong;
+    for (const auto& l : lines.rows)
+        for (const auto& p : partners.rows)
+            if (p[0].toString() != l[2].toString() && l[1].toString().contains(p[0].toString(), Qt::CaseInsensitive))
+                wrong << QStringLiteral("%1 %2: %3").arg(l[0].toString(), l[1].toString(), l[2].toString());
+    wrong.removeDuplicates();
+    EXPECT_EQ(wrong, QStringList());
+}

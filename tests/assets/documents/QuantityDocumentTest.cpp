@@ -221,3 +221,46 @@ TEST_P(QuantityDocumentTest, UnitsOfAFixedAssetTakeTheirShareOfItsValueDepreciat
     EXPECT_EQ(rows(card), QStringList{QStringLiteral("3|300000|225000")});
     EXPECT_EQ(rows(schedule), QStringList{QStringLiteral("12|225000")});
 }
+
+TEST_P(QuantityDocumentTest, AUnitOfThreeLeavesASchedulesThatSumsToTheNetValueLeft)
+{
+    auto& con = programConnection();
+    Goods goods;
+    goods.product = AssetProduct;
+    goods.store = AssetStore;
+    goods.quantity = 3;
+    goods.price = 400;
+    const int reception = bringIn(QStringLiteral("TFBODocTestReceptieMF"), goods);
+    const int line = scalar(QStringLiteral("select IdElemDocument from _ElemDocument where IdDocument = %1").arg(reception)).toInt();
+    const int desks = insertCard(QStringLiteral("Birouri"), assets::CardStateActive, 12, 1, 0);
+    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+        con.execute(QStringLiteral("update %1 set NrInventar = 7402, Cant = 3, EnterValue = 1200, InitialValue = 1200, "
+                                   "CurrentValue = 1200, IdElemDocumentIntrare = %2, IdCentruCost = 9101 where IdFisaMF = %3")
+                        .arg(QString::fromLatin1(table))
+                        .arg(line)
+                        .arg(desks));
+    // Twelve months of 100.00 to come: a third of each is 33.33 (a third of
+    // 100.00 is 33.333...), twelve of them 399.96, but the unit takes a
+    // third of 1,200.00, 400.00; the last month takes the 0.04 left.
+    for (int m = 0; m < 12; ++m)
+        con.execute(QStringLiteral("insert into _MF_AmortizareProgramata (IdSpatiu, IdFisaMF, Data, Amortizare) values (1, :f, :d, 100)"),
+                    db::params({{QStringLiteral("f"), desks}, {QStringLiteral("d"), QDate(2026, 7, 1).addMonths(m).addDays(-1)}}));
+    auto* f = open<TFFDocumentObInvCantitate>("acConsumMF");
+    ASSERT_NE(f, nullptr);
+    ClickAction(f, "acReciteste");
+    ClickAction(f, "acNewMaster");
+    ASSERT_TRUE(f->InDetailView);
+    pickDate(f, QDate(2026, 6, 15));
+    EXPECT_EQ(take(f, "7402", "1"), QStringList());
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("select F.Cant, cast(round(F.CurrentValue * 100) as integer) from _MF_Fisa F where F.IdFisaMF = %1")
+                       .arg(desks)),
+              QStringList{QStringLiteral("2|80000")});
+    // The months left: eleven of 66.67 and the last of 66.63, 800.00 in all.
+    EXPECT_EQ(rows(QStringLiteral("select count(*), cast(round(Amortizare * 100) as integer) from _MF_AmortizareProgramata "
+                                  "where IdFisaMF = %1 and IdDocumentMF is null group by Amortizare order by Amortizare desc")
+                       .arg(desks)),
+              (QStringList{QStringLiteral("11|6667"), QStringLiteral("1|6663")}));
+    EXPECT_EQ(scalar(QStringLiteral("select cast(round(sum(Amortizare) * 100) as integer) from _MF_CantitateAmortizare")).toInt(), 40000);
+}

@@ -1,6 +1,6 @@
 // The supplier invoice's line pricing: the four ways the line and invoice
 // discounts may already be in the typed price, and the cent rounding of
-// value and VAT (halves to the even cent).
+// value and VAT (a half ban up, as money is rounded).
 #include <gtest/gtest.h>
 
 #include "platform/db/Money.h"
@@ -37,18 +37,21 @@ TEST(InvoicePricing, EachDiscountCaseGivesItsPricesValueAndVat)
     }
 }
 
-TEST(InvoicePricing, ValueAndVatRoundHalvesToTheEvenCent)
+TEST(InvoicePricing, ValueAndVatRoundAHalfBanUp)
 {
     struct Case {
         const char *quantity, *price, *rate, *value, *vat;
     };
     const Case cases[] = {
-        {"1", "2.345", "0", "2.34", "0"},    // a half goes down to the even cent
-        {"1", "2.355", "0", "2.36", "0"},    // ... and up
-        {"1", "2.5", "19", "2.5", "0.48"},   // 0.475
-        {"1", "1.5", "19", "1.5", "0.28"},   // 0.285
-        {"3", "0.3333", "9", "1", "0.09"},   // 0.9999 at four decimals first
-        {"0.125", "3", "0", "0.38", "0"},    // 0.375
+        {"1", "2.345", "0", "2.35", "0"},     // a half goes up, from an odd ban
+        {"1", "2.355", "0", "2.36", "0"},     // ... and from an even one
+        {"1", "2.505", "21", "2.51", "0.53"}, // 2.51 x 21 % = 0.5271
+        {"1", "2.5", "21", "2.5", "0.53"},    // 0.525
+        {"1", "2.5", "19", "2.5", "0.48"},    // 0.475
+        {"1", "1.5", "19", "1.5", "0.29"},    // 0.285
+        {"3", "0.3333", "9", "1", "0.09"},    // 0.9999 at four decimals first
+        {"0.125", "3", "0", "0.38", "0"},     // 0.375
+        {"-1", "2.505", "21", "-2.51", "-0.53"}, // a storno line: away from zero
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.quantity << " x " << c.price);
@@ -56,8 +59,4 @@ TEST(InvoicePricing, ValueAndVatRoundHalvesToTheEvenCent)
         EXPECT_EQ(p.Valoare, m(c.value));
         EXPECT_EQ(p.ValTVA, m(c.vat));
     }
-    EXPECT_EQ(TFBOFacturaIntrareAlte::RoundHalfEven(m("2.345"), 2), m("2.34"));
-    EXPECT_EQ(TFBOFacturaIntrareAlte::RoundHalfEven(m("-2.345"), 2), m("-2.34"));
-    EXPECT_EQ(TFBOFacturaIntrareAlte::RoundHalfEven(m("2.3451"), 2), m("2.35"));
-    EXPECT_EQ(TFBOFacturaIntrareAlte::RoundHalfEven(m("2.3455"), 4), m("2.3455"));
 }

@@ -1510,13 +1510,14 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclar
     // commission: 123.456 x 1.12 x 0.19 = 26.2714368.
     EXPECT_EQ(d->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromDouble(123.456));
     EXPECT_EQ(d->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money::fromDouble(26.2714));
-    // The acquisition type picked in the head: "ACH_150" owes none of the
-    // VAT to the supplier.
+    // Whatever the acquisition type picked in the head, a line with customs
+    // duty or commission is an import: its VAT is owed to customs, none of
+    // it to the supplier.
     struct Case {
         const char* type;
         double payable;
     };
-    for (const Case& c : {Case{"Import cu TVA", 123.456 + 26.2714}, Case{"Import ACH 150", 123.456}}) {
+    for (const Case& c : {Case{"Import cu TVA", 123.456}, Case{"Import ACH 150", 123.456}}) {
         SCOPED_TRACE(c.type);
         ASSERT_TRUE(test::Pick(form, "lcbTipAchizitie", QString::fromLatin1(c.type)));
         EXPECT_NEAR(m->fieldByName(QStringLiteral("ValTVA"))->asFloat(), 26.2714, 0.00001);
@@ -2482,8 +2483,34 @@ TEST_P(PurchaseInvoiceTest, EachLineIsPostedToTheAccountOfWhatItIs)
                                          {QStringLiteral("4426"), vat},  {QStringLiteral("401"), -15000 - vat}};
     EXPECT_EQ(posted, expected);
 
+    // The product card's own accounts come before the type's (and the
+    // store's): the paper's card keeps it on 303, the transport's books it
+    // on 628; the same invoice again posts there.
+    con.execute(QStringLiteral("delete from _ProdusContare where IdProdus in (%1, %2)").arg(paper).arg(transport));
+    con.execute(QStringLiteral("insert into _ProdusContare (IdProdus, IdTipContare, Cont, SymbolCont) values "
+                               "(%1, -50001, '303 - Materiale de natura obiectelor de inventar', '303'), "
+                               "(%2, -50000, '628 - Alte cheltuieli cu serviciile executate de terti', '628')")
+                    .arg(paper)
+                    .arg(transport));
+    {
+        TFBOFacturaIntrareAlte* again = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 4, 12.5);
+        ASSERT_NE(again, nullptr);
+        const int second = again->CurrentIdDocument();
+        addLineByCode(transport);
+        const int line = form->DBGrid2()->currentIndex().row();
+        test::TypeInCell(form->DBGrid2(), line, "CantDoc", QStringLiteral("1"));
+        test::TypeInCell(form->DBGrid2(), line, "PretDoc", QStringLiteral("100"));
+        EXPECT_EQ(confirmWithTyped(150 + vat / 100.0).indexOf(QStringLiteral("nu poate")), -1);
+        EXPECT_EQ(postedByAccount(con, second), (QMap<QString, qint64>{{QStringLiteral("303"), 5000},
+                                                                       {QStringLiteral("628"), 10000},
+                                                                       {QStringLiteral("4426"), vat},
+                                                                       {QStringLiteral("401"), -15000 - vat}}));
+    }
+
     // The demo's invoice FD-101 billed 10 x 4.00 still on their way, its NIR
-    // received 6: 40.00 in, 24.00 out of 408, none of it expensed.
+    // received 6: 40.00 into 327 "Marfuri in curs de aprovizionare" (not 408,
+    // which waits for the invoices of goods received), 24.00 out of it to
+    // 371, none of it expensed.
     const int billed = scalar(QStringLiteral("select IdDocument from _Document where NumarDocument = 'FD-101'")).toInt();
     const int nir = scalar(QStringLiteral("select min(E.IdDocument) from _ElemDocumentXElemDocument X inner join _ElemDocument E "
                                           "on E.IdSpatiu = X.IdSpatiuChild and E.IdElemDocument = X.IdElemDocumentChild "
@@ -2492,8 +2519,8 @@ TEST_P(PurchaseInvoiceTest, EachLineIsPostedToTheAccountOfWhatItIs)
     ASSERT_GT(nir, 0);
     // (its VAT as the demo wrote it, dated today at 21 %: 8.40, 48.40 owed)
     EXPECT_EQ(postedByAccount(con, billed),
-              (QMap<QString, qint64>{{QStringLiteral("408"), 4000}, {QStringLiteral("4426"), 840}, {QStringLiteral("401"), -4840}}));
-    EXPECT_EQ(postedByAccount(con, nir), (QMap<QString, qint64>{{QStringLiteral("371"), 2400}, {QStringLiteral("408"), -2400}}));
+              (QMap<QString, qint64>{{QStringLiteral("327"), 4000}, {QStringLiteral("4426"), 840}, {QStringLiteral("401"), -4840}}));
+    EXPECT_EQ(postedByAccount(con, nir), (QMap<QString, qint64>{{QStringLiteral("371"), 2400}, {QStringLiteral("327"), -2400}}));
 }
 
 // A foreign invoice of 1,000.00 EUR (10 x 100.00) at a rate typed as 4.9750,
@@ -2524,7 +2551,7 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesReverseChargeVatIsCollectedAndDeduct
                                "('TI21Z', 970300, 1, 'ZZ Taxare inversa 21')"));
     con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values "
                                "(970301, 'ZZ Achizitie intracomunitara', -702, 1, 'ACH_UE'), "
-                               "(970302, 'ZZ Achizitie ACH 150', -702, 1, 'ACH_150')"));
+                               "(970302, 'ZZ Achizitie ACH 150', -702, 1, 'ACH_150'), (970303, 'ZZ Import', -702, 1, 'IMPORT')"));
     const QString euro = scalar(QStringLiteral("select min(Nume) from _Valuta where Nume = 'EUR'")).toString();
     ASSERT_EQ(euro, QStringLiteral("EUR"));
     supplier = 970300;
@@ -2536,6 +2563,7 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesReverseChargeVatIsCollectedAndDeduct
         const char* acquisition;
         double typedTotal; // the invoice's value in EUR
         QMap<QString, qint64> posted; // bani, debit minus credit
+        const char* duty = nullptr; // customs duty typed on the line, %
     };
     const QList<Case> cases{
         {"goods from another member state, a TI code", "ZZ Taxare inversa 21", "ZZ Achizitie intracomunitara", 1000,
@@ -2546,6 +2574,15 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesReverseChargeVatIsCollectedAndDeduct
           {QStringLiteral("401"), -497500}}},
         {"VAT charged by the supplier", "ZZ TVA 21", "ZZ Achizitie intracomunitara", 1210,
          {{QStringLiteral("371"), 497500}, {QStringLiteral("4426"), 104475}, {QStringLiteral("401"), -601975}}},
+        // An import entered on the invoice, outside a customs declaration,
+        // duty 5 %: the supplier is owed his 1,000.00 EUR (4,975.00 lei);
+        // the duty, 248.75, raises the goods' cost and, with the import VAT
+        // (21 % of 1,050.00 EUR = 220.50 EUR, 1,096.9875, 1,096.99 lei), is
+        // owed to customs on 446.
+        {"an import outside a customs declaration", "ZZ TVA 21", "ZZ Import", 1000,
+         {{QStringLiteral("371"), 497500 + 24875}, {QStringLiteral("4426"), 109699}, {QStringLiteral("446"), -24875 - 109699},
+          {QStringLiteral("401"), -497500}},
+         "5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2553,6 +2590,8 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesReverseChargeVatIsCollectedAndDeduct
         ASSERT_NE(bo, nullptr);
         const int document = bo->CurrentIdDocument();
         ASSERT_TRUE(test::PickInCell(form->DBGrid2(), form->DBGrid2()->currentIndex().row(), "CodTVALK", QString::fromLatin1(c.vatCode)));
+        if (c.duty)
+            ASSERT_TRUE(test::TypeInCell(form->DBGrid2(), form->DBGrid2()->currentIndex().row(), "ProcTaxaVamala", QString::fromLatin1(c.duty)));
         ASSERT_TRUE(test::Pick(form, "lcbValuta", euro));
         ASSERT_TRUE(test::Type(form, "edCurs", QStringLiteral("4.9750")));
         ASSERT_TRUE(test::Pick(form, "lcbTipAchizitie", QString::fromLatin1(c.acquisition)));

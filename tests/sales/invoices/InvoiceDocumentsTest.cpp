@@ -482,7 +482,7 @@ TEST_P(InvoiceDocumentsTest, EveryKindsScreenOpensFromItsCommandOnTheDemoDocumen
         if (k.idTipTran == sales::TipFacturaClient) {
             // The demo's invoices, one of them half collected: dated today, 6 x
             // 7.50 = 45.00 at 21 %, 9.45 of VAT, 54.45 to pay, of which half,
-            // 27.225, is 27.22 (half a ban to the even ban, as documents round).
+            // 27.225, is 27.23 (half a ban up, as money is rounded).
             EXPECT_GE(m->recordCount(), 2);
             const int demo = scalar(QStringLiteral("select min(IdDocument) from _Document where IdTipTran = -1005 "
                                                    "and Comentariu = 'Livrare lunara'"))
@@ -498,7 +498,7 @@ TEST_P(InvoiceDocumentsTest, EveryKindsScreenOpensFromItsCommandOnTheDemoDocumen
             QStringList collected;
             for (int row = 0; row < paid->model()->rowCount(); ++row)
                 collected << paid->model()->index(row, value).data().toString();
-            EXPECT_EQ(collected, QStringList{QStringLiteral("27.22")});
+            EXPECT_EQ(collected, QStringList{QStringLiteral("27.23")});
             ClickAction(f, "acMasterDetail");
             // "Export PDF" in the list's right-click menu on its row.
             QDir().mkpath(DataModuleReportFolder());

@@ -35,6 +35,7 @@
 #include "sales/invoices/FFacturaIesireAlte.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "tests/sales/invoices/InvoiceFixture.h"
+#include "tests/support/DocumentNotes.h"
 #include "tests/support/OpenedDocuments.h"
 #include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
@@ -47,13 +48,13 @@ namespace {
 // Amounts of the test's own arithmetic, in ten-thousandths.
 using Raw = __int128;
 Raw rawOf(const char* text) { return Raw(Money::parse(QString::fromLatin1(text))->raw()); }
-// n / d rounded to the nearest, a half to the even neighbour.
-Raw divideHalfEven(Raw n, Raw d)
+// n / d rounded to the nearest, a half away from zero.
+Raw divideHalfUp(Raw n, Raw d)
 {
     Raw q = n / d, r = n % d;
     if (r < 0)
         r = -r;
-    if (2 * r > d || (2 * r == d && q % 2 != 0))
+    if (2 * r >= d)
         q += n >= 0 ? 1 : -1;
     return q;
 }
@@ -135,7 +136,7 @@ TEST_P(InvoiceScreenTest, AnInvoiceIsPricedThroughItsScreenAndItsTotalsFollowThe
     // invoice disc) at four decimals, then to the ban; VAT per line on that
     // net, to the ban; the totals the sums of the lines as printed (what the
     // note posts), reverse charge not paid.
-    const auto toBan = [](Raw r) { return divideHalfEven(r, 100) * 100; };
+    const auto toBan = [](Raw r) { return divideHalfUp(r, 100) * 100; };
     const Raw discFact = rawOf("2.5");
     Raw base = 0, vat = 0, payable = 0, discount = 0;
     for (int i = 0; i < 4; ++i) {
@@ -145,10 +146,10 @@ TEST_P(InvoiceScreenTest, AnInvoiceIsPricedThroughItsScreenAndItsTotalsFollowThe
         EXPECT_EQ(money(r[1]), *Money::parse(QString::fromLatin1(l.price))) << i;
         EXPECT_EQ(money(r[2]), *Money::parse(QString::fromLatin1(l.discount))) << i;
         EXPECT_EQ(money(r[3]), *Money::parse(QString::fromLatin1(l.rate))) << i;
-        const Raw gross = toBan(divideHalfEven(rawOf(l.quantity) * rawOf(l.price), 10000));
-        const Raw net = toBan(divideHalfEven(rawOf(l.quantity) * rawOf(l.price) * (1000000 - rawOf(l.discount)) * (1000000 - discFact),
+        const Raw gross = toBan(divideHalfUp(rawOf(l.quantity) * rawOf(l.price), 10000));
+        const Raw net = toBan(divideHalfUp(rawOf(l.quantity) * rawOf(l.price) * (1000000 - rawOf(l.discount)) * (1000000 - discFact),
                                              Raw(10000) * 1000000 * 1000000));
-        const Raw lineVat = toBan(divideHalfEven(net * rawOf(l.rate), 1000000));
+        const Raw lineVat = toBan(divideHalfUp(net * rawOf(l.rate), 1000000));
         base += net;
         vat += lineVat;
         discount += gross - net;
@@ -1035,6 +1036,17 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
     // The goods to sales, the reversal back from the creditors.
     EXPECT_EQ(balance(QStringLiteral("419")) - creditors, Money::fromInt(-500));
     EXPECT_EQ(balance(QStringLiteral("707")) - sales, Money::fromInt(-500));
+    // The VAT of the goods (19 % of 500.00) and the advance's VAT taken back
+    // (19 % of 1,500.00 in minus) are two lines, not one of their net
+    // -190.00: 4427 turns over both.
+    {
+        QStringList vat;
+        for (const QString& l : DocumentNoteLines(con, QStringLiteral("IdDocument"), final))
+            if (l.section(QLatin1Char('|'), 1, 1) == QLatin1String("4427"))
+                vat << l.section(QLatin1Char('|'), 2);
+        vat.sort();
+        EXPECT_EQ(vat, (QStringList{QStringLiteral("-28500"), QStringLiteral("9500")}));
+    }
 
     // What is left open (500.00) is offered; 600.00 typed is refused and
     // the save goes back whole.

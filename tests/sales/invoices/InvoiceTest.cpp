@@ -20,18 +20,18 @@ namespace {
 
 Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
 
-TEST(InvoiceArithmetic, LinesAreNettedAndRoundedHalfToEven)
+TEST(InvoiceArithmetic, LinesAreNettedAndRoundedHalfUp)
 {
     struct Case {
         const char *quantity, *price, *disc, *discFact, *net;
     };
     // Both discounts apply one after the other; the net keeps four
-    // decimals, a half going to the even neighbour.
+    // decimals, a half going up (away from zero), as money is rounded.
     const Case cases[] = {
         {"1", "100", "10", "10", "81.0000"},
         {"3", "0.3333", "0", "0", "0.9999"},
-        {"1", "0.0001", "50", "0", "0.0000"},   // 0.00005 -> even 0.0000
-        {"1", "0.0003", "50", "0", "0.0002"},   // 0.00015 -> even 0.0002
+        {"1", "0.0001", "50", "0", "0.0001"},   // 0.00005 -> 0.0001
+        {"1", "0.0003", "50", "0", "0.0002"},   // 0.00015 -> 0.0002
         {"2.5", "4.1", "12.5", "0", "8.9688"},  // 8.96875 -> 8.9688
     };
     for (const Case& c : cases) {
@@ -39,7 +39,8 @@ TEST(InvoiceArithmetic, LinesAreNettedAndRoundedHalfToEven)
             << c.quantity << " x " << c.price << " -" << c.disc << "% -" << c.discFact << "%";
     }
     const std::pair<const char*, const char*> cents[] = {
-        {"2.345", "2.34"}, {"2.355", "2.36"}, {"0.005", "0.00"}, {"0.015", "0.02"}, {"-2.345", "-2.34"}, {"2.3451", "2.35"}};
+        {"2.345", "2.35"}, {"2.355", "2.36"}, {"2.505", "2.51"}, {"0.525", "0.53"}, {"0.005", "0.01"}, {"0.015", "0.02"},
+        {"-2.345", "-2.35"}, {"2.3449", "2.34"}};
     for (const auto& [value, rounded] : cents)
         EXPECT_EQ(sales::RoundCents(m(value)).toString(2), QLatin1String(rounded)) << value;
     EXPECT_EQ(sales::PercentOf(m("0.0263"), m("19")).toString(4), QStringLiteral("0.0050")) << "0.004997 to four decimals";
@@ -108,6 +109,30 @@ TEST_P(InvoiceTest, TotalsAreTheLinesToTheBanAndLeaveReverseChargeUnpaid)
     // The lines' discounted prices follow it (a return prices by them).
     EXPECT_EQ(text(QStringLiteral("select PretCuDisc from _ElemDocument where ") + key + QStringLiteral(" order by IdElemDocument")),
               (QStringList{QStringLiteral("90"), QStringLiteral("0.0237")}));
+}
+
+// The goods at cost are posted in whole bani: each line's cost, the exact
+// sum of quantity x cost of the entries it took, rounded once, half up.
+TEST_P(InvoiceTest, TheCostOfGoodsSoldIsPostedInWholeBani)
+{
+    receive({{InvProduct, 10, 1.2345}, {InvProduct2, 10, 2.345}});
+    const Money costBefore = balance(QStringLiteral("607")), stockBefore = balance(QStringLiteral("371"));
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    Said said(MessageButton::No);
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    addLine(f, InvProduct, QStringLiteral("3"));  // 3.7035 -> 3.70
+    addLine(f, InvProduct2, QStringLiteral("1")); // 2.3450 -> 2.35, a half ban up
+    Tick(f->chkConfirmat());
+    ClickAction(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    const int id = invoiceOf(f)->CurrentIdDocument();
+    EXPECT_EQ(text(QStringLiteral("select V.ValCost from _ElemDocumentValoare V inner join _ElemDocument E on E.IdSpatiu = V.IdSpatiu "
+                                  "and E.IdElemDocument = V.IdElemDocument where E.IdDocument = %1 order by E.IdProdus")
+                       .arg(id)),
+              (QStringList{QStringLiteral("3.7"), QStringLiteral("2.35")}));
+    EXPECT_EQ(balance(QStringLiteral("607")) - costBefore, m("6.05"));
+    EXPECT_EQ(stockBefore - balance(QStringLiteral("371")), m("6.05"));
 }
 
 TEST_P(InvoiceTest, ConfirmingNumbersInTheSeriesTakesGoodsAtCostPostsAndDebitsTheClient)

@@ -17,6 +17,7 @@
 #include "sales/orders/BOComandaClient.h"
 #include "sales/orders/FComandaClient.h"
 #include "sales/orders/FComandaClientDialogs.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -137,6 +138,46 @@ TEST_P(OrderScreenTest, TheOwnUnitsOrderOpensFromItsCommand)
     ASSERT_NE(f->Order(), nullptr);
     EXPECT_TRUE(f->Order()->OwnUnits);
     EXPECT_EQ(f->Order()->BODocument()->IdTipTran(), 353);
+}
+
+TEST_P(OrderScreenTest, AnOrderOfAClosedMonthIsNotConfirmed)
+{
+    auto& con = programConnection();
+    // The demo's open order; its month closed.
+    const int order = con.scalar(QStringLiteral("select min(IdDocument) from _Document where IdTipTran = 352 and IsConfirmat = 0"))
+                          .toInt();
+    ASSERT_NE(order, 0);
+    const QVariant day = con.scalar(QStringLiteral("select DataDocument from _Document where IdDocument = %1").arg(order));
+    const db::Params month = db::params({{QStringLiteral("d"), day}});
+    con.execute(QStringLiteral("update _C_AccountPeriod set State = 0 where StartDate <= :d and EndDate >= :d"), month);
+    auto* f = openScreen<TFFComandaClient>(QStringLiteral("acComandaClient"));
+    ASSERT_NE(f, nullptr);
+    TFBOComandaClient* bo = f->Order();
+    if (!bo->Master()->isActive()) {
+        bo->Filter()->SetWarnIfNotFiltered(false);
+        bo->Master()->open();
+    }
+    mainForm().show();
+    f->show();
+    const auto confirmed = [&] {
+        return con.scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(order)).toInt();
+    };
+    ASSERT_TRUE(pv::test::DoubleClickRow(f->DBGrid1(), "IdDocument", order));
+    QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
+    {
+        pv::test::Said said(MessageButton::Ok);
+        pv::test::ClickAction(f, "acSalveaza");
+        EXPECT_TRUE(said.lines.contains(QStringLiteral("Perioada financiara a datei introduse nu este deschisa!")))
+            << said.text();
+    }
+    EXPECT_EQ(confirmed(), 0);
+    // The month opened again, the same save confirms it.
+    con.execute(QStringLiteral("update _C_AccountPeriod set State = 1 where StartDate <= :d and EndDate >= :d"), month);
+    {
+        pv::test::Said said(MessageButton::Ok);
+        pv::test::ClickAction(f, "acSalveaza");
+    }
+    EXPECT_EQ(confirmed(), 1);
 }
 
 PV_INSTANTIATE_DB_TEST(OrderScreenTest);
