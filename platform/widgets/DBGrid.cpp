@@ -161,9 +161,8 @@ bool isKeyFieldName(const QString& fieldName)
 
 QString GridColumn::title() const
 {
-    // A title that is only the field's name reads as words too.
     if (!m_title.isEmpty())
-        return m_title == m_fieldName && !m_title.contains(QLatin1Char(' ')) ? captionOfFieldName(m_title) : m_title;
+        return m_title;
     if (ds::Field* f = field()) {
         const QString label = f->displayLabel();
         return label == f->fieldName() ? captionOfFieldName(label) : label;

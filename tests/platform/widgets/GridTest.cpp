@@ -282,14 +282,11 @@ TEST_F(GridTest, ColumnsOfAQueryShowCaptionsHideKeysAndShowTheirTitlesWhole)
     list.columns().at(col)->setReadOnly(true); // the columns applied again
     EXPECT_EQ(list.columnWidth(col), 40);
 
-    // Names of flags, amounts and quantities, and a title that was only the
-    // field's name, read as words.
+    // Names of flags, amounts and quantities read as words.
     for (const auto& [name, caption] : {std::pair{"IsAnulat", "Anulat"}, std::pair{"IsConfirmat", "Confirmat"},
                                         std::pair{"CantUV", "Cant UV"}, std::pair{"ValDePlata", "Val de plata"},
                                         std::pair{"Island", "Island"}})
         EXPECT_EQ(captionOfFieldName(QLatin1String(name)), QLatin1String(caption));
-    list.columns().at(col)->setTitle(QStringLiteral("OreLucrateNormaIntreaga"));
-    EXPECT_EQ(list.model()->headerData(col, Qt::Horizontal).toString(), QStringLiteral("Ore lucrate norma intreaga"));
 
     // A list of keys alone shows them.
     ds::DataSet keys;
