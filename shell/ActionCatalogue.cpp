@@ -74,7 +74,7 @@ const MenuLine Menu[] = {
     {1, Kind::Separator, nullptr, nullptr},
     {1, Kind::Item, "SQL Monitor", "SQLMonitor1"},
     {1, Kind::HiddenItem, "Setare imprimanta text", "Setareimprimantatext1"},
-    {1, Kind::Item, "SQL Run", "SQLRun"},
+    {1, Kind::Item, "Executare SQL", "SQLRun"},
     {1, Kind::Action, nullptr, "acSQLManagement"},
     {0, Kind::Menu, "Fe&restre", "Window1"},
     {1, Kind::Action, nullptr, "acToolBarrs"},

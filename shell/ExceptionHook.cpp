@@ -4,6 +4,7 @@
 
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
+#include "platform/dataset/InputError.h"
 #include "platform/db/DbTypes.h"
 
 namespace pv {
@@ -40,6 +41,9 @@ void HandleException(std::exception_ptr error)
     } catch (const EQivException& q) {
         e.message = q.message();
         e.ownError = true;
+    } catch (const ds::InputError& slip) {
+        e.message = slip.message();
+        e.ownError = true; // a typing slip, said plainly
     } catch (const db::DbError& d) {
         e.message = d.message();
     } catch (const std::exception& s) {

@@ -66,7 +66,7 @@ TFFChangeLocatie::TFFChangeLocatie(TFBODictionary& dictionary, QObject* owner)
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel = new QPushButton(QStringLiteral("Renunta"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Locatie"), cbLocatie);

@@ -19,7 +19,7 @@ namespace pv {
 TFFChangePassword::TFFChangePassword(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FFChangePassword"));
-    setWindowTitle(QStringLiteral("Change Password"));
+    setWindowTitle(QStringLiteral("Schimbare parola"));
     resize(335, 174);
     auto make = [this](const char* name, bool secret) {
         auto* e = new QLineEdit(this);
@@ -39,12 +39,12 @@ TFFChangePassword::TFFChangePassword(QWidget* parent) : QDialog(parent)
     edtConfirmPassword = make("edtConfirmPassword", true);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("User name"), edtUser);
-    form->addRow(QStringLiteral("OLD Password"), edtOldPassword);
-    form->addRow(QStringLiteral("NEW Password"), edtNewPassword);
-    form->addRow(QStringLiteral("Confirm Password"), edtConfirmPassword);
+    form->addRow(QStringLiteral("Utilizator"), edtUser);
+    form->addRow(QStringLiteral("Parola veche"), edtOldPassword);
+    form->addRow(QStringLiteral("Parola noua"), edtNewPassword);
+    form->addRow(QStringLiteral("Confirmare parola"), edtConfirmPassword);
     const auto buttons = wdg::dialogButtonRow(this, QStringLiteral("OK"), QStringLiteral("btnOK"),
-                                              QStringLiteral("Cancel"), QStringLiteral("btnCancel"), true);
+                                              QStringLiteral("Renunta"), QStringLiteral("btnCancel"), true);
     btnOK = buttons.accept;
     btnCancel = buttons.reject;
     auto* main = new QVBoxLayout(this);

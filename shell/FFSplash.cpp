@@ -1,6 +1,7 @@
 #include "shell/FFSplash.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -34,7 +35,7 @@ TFFSplash::TFFSplash(QWidget* parent)
     edition->setObjectName(QStringLiteral("lbEdition"));
     auto* rights = new QLabel(QStringLiteral("Toate drepturile rezervate."), this);
     rights->setObjectName(QStringLiteral("lbRights"));
-    auto* loading = new QLabel(QStringLiteral("Loading..........."), this);
+    auto* loading = new QLabel(QStringLiteral("Se incarca..........."), this);
     loading->setObjectName(QStringLiteral("lbLoading"));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(24, 24, 24, 16);
@@ -43,6 +44,18 @@ TFFSplash::TFFSplash(QWidget* parent)
     l->addStretch(1);
     l->addWidget(rights);
     l->addWidget(loading);
+    qApp->installEventFilter(this);
+}
+
+bool TFFSplash::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched != this && isVisible() && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        // Popups and tool tips belong to a window already shown.
+        if (w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+            hide();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFFSplash::ShowNow()

@@ -138,7 +138,7 @@ QString AskNewPassword(const QString& userName, QWidget* parent)
     auto* ok = new QPushButton(QStringLiteral("OK"), &d);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &d);
+    auto* cancel = new QPushButton(QStringLiteral("Renunta"), &d);
     auto* form = new QFormLayout(&d);
     form->addRow(Translate(QStringLiteral("Parola noua")), pwd);
     form->addRow(Translate(QStringLiteral("Confirmare parola")), confirm);

@@ -532,7 +532,10 @@ void LoadBankDemo(Connection& con)
 {
     const QString firm = con.scalar(QStringLiteral("select trim(Valoare) from _Initializari where Nume = 'HostIdFirma'"))
                              .toString();
-    const QVariant bank = con.scalar(QStringLiteral("select min(IdBanca) from _Banca"));
+    // The account's IBAN is a BCR one (RNCB): it is kept at that bank.
+    QVariant bank = con.scalar(QStringLiteral("select min(IdBanca) from _Banca where trim(CodExport) = 'RNCB' or Nume = 'BCR'"));
+    if (bank.isNull())
+        bank = con.scalar(QStringLiteral("select min(IdBanca) from _Banca"));
     const QVariant currency = con.scalar(QStringLiteral("select min(IdValuta) from _Valuta where Nume = 'RON'"));
     if (firm.isEmpty() || bank.isNull())
         return;

@@ -364,7 +364,10 @@ void LoadOperationsDemo(Connection& con)
     // lists of own accounts (by bank, then currency) keep the lei account
     // first.
     constexpr int EuroAccount = 102;
-    const QVariant lastBank = con.scalar(QStringLiteral("select IdBanca from _Banca where Nume = (select max(Nume) from _Banca)"));
+    // Its IBAN is a Raiffeisen one (RZBR): it is kept at that bank.
+    QVariant lastBank = con.scalar(QStringLiteral("select min(IdBanca) from _Banca where trim(CodExport) = 'RZBR' or Nume = 'Raiffeisen Bank'"));
+    if (lastBank.isNull())
+        lastBank = con.scalar(QStringLiteral("select IdBanca from _Banca where Nume = (select max(Nume) from _Banca)"));
     if (con.scalar(QStringLiteral("select count(*) from _ContBanca where IdContBanca = 102")).toInt() == 0)
         pv::database::insertDemoRow(con, "_ContBanca",
                                     {{"IdContBanca", EuroAccount}, {"IdFirma", firm},

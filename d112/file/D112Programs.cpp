@@ -176,7 +176,7 @@ QString askDeclarationFileName(const QString& stem)
         return saveQuestion()(stem);
     // The dialog asks before overwriting and adds no extension by itself.
     return pv::wdg::saveFileName(
-        nullptr, QStringLiteral("Salveaza declaratie"), stem, QStringLiteral("xml file (*.xml)"));
+        nullptr, QStringLiteral("Salveaza declaratie"), stem, QStringLiteral("Fisier XML (*.xml)"));
 }
 
 DeclarationSaveQuestion setDeclarationSaveQuestion(DeclarationSaveQuestion question)

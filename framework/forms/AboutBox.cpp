@@ -14,7 +14,7 @@ TAboutBox* AboutBox = nullptr;
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(QStringLiteral("Despre program"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     resize(301, 200);
     setAutoFillBackground(true);
@@ -39,14 +39,14 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(value, r, 1);
     };
-    row(0, QStringLiteral("Product Name"), new QLabel(QStringLiteral("TARVIQ"), panel));
+    row(0, QStringLiteral("Produs"), new QLabel(QStringLiteral("TARVIQ"), panel));
     lbVersion = new QLabel(panel);
     lbVersion->setObjectName(QStringLiteral("lbVersion"));
-    row(1, QStringLiteral("Version"), lbVersion);
-    row(2, QStringLiteral("Company"), new QLabel(QStringLiteral("Porvento Salvenorika"), panel));
+    row(1, QStringLiteral("Versiune"), lbVersion);
+    row(2, QStringLiteral("Producator"), new QLabel(QStringLiteral("Porvento Salvenorika"), panel));
     lbSPID = new QLabel(panel);
     lbSPID->setObjectName(QStringLiteral("lbSPID"));
-    row(3, QStringLiteral("Connection SPID"), lbSPID);
+    row(3, QStringLiteral("Sesiune (SPID)"), lbSPID);
     outer->addWidget(panel);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QFileInfo>
+#include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -374,8 +375,15 @@ void TFFBusinessForm::RequireVisible(QAction* action)
 void TFFBusinessForm::acSalveazaExecute()
 {
     RequireVisible(m_acSalveaza);
-    if (BO)
-        BO->Save();
+    if (!BO)
+        return;
+    BO->Save();
+    // A save is acknowledged where the user looks without a window to
+    // close: the status bar, with the window and the time.
+    if (TFBODictionary* d = FBODictionary())
+        d->ShowStatusMessage(Translate(QStringLiteral("Salvat")) + QStringLiteral(": ") + windowTitle()
+                             + QStringLiteral(" (") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))
+                             + QLatin1Char(')'));
 }
 
 void TFFBusinessForm::acAnuleazaExecute()

@@ -21,7 +21,7 @@ QWidget* TFFDataSetViewer::MakeButtonPanel(QWidget* parent)
     Panel2->setFixedHeight(36);
     auto* buttons = new QHBoxLayout(Panel2);
     buttons->setContentsMargins(4, 4, 4, 4);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), Panel2);
+    btnCancel = new QPushButton(QStringLiteral("Renunta"), Panel2);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setVisible(false);
     buttons->addWidget(btnCancel, 0, Qt::AlignBottom);

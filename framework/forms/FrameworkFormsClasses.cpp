@@ -9,6 +9,7 @@
 #include "framework/forms/DocumentHead.h"
 #include "framework/forms/FMaster.h"
 #include "framework/forms/FMasterDetail.h"
+#include "platform/dataset/InputError.h"
 #include "framework/forms/FPunctLucruPropriu.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DataAwareControl.h"
@@ -38,10 +39,19 @@ void RegisterFrameworkFormsClasses()
     // A failed write of a control or a grid line is reported from inside its
     // catch: the error itself, with its kind, goes to the program's exception
     // hook like any error of a form's command.
+    // A typing slip (letters in an amount) is answered as such: what was
+    // wrong and what to type, not an error to send to the administrator.
     wdg::DataAwareControl::setErrorHandler([](QWidget*, const QString& message) {
-        if (std::exception_ptr error = std::current_exception())
+        if (std::exception_ptr error = std::current_exception()) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const ds::InputError& slip) {
+                ShowMessage(slip.message(), MessageKind::Warning);
+                return;
+            } catch (...) {
+            }
             FormHostHandleError(error);
-        else
+        } else
             ShowMessage(message, MessageKind::Error);
     });
 }

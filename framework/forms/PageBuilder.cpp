@@ -200,7 +200,7 @@ public:
             } else {
                 auto* e = new wdg::DBEdit(parent);
                 if (n.attrs.contains(QStringLiteral("maxLength")))
-                    e->setMaxLength(n.attr(QStringLiteral("maxLength")).toInt());
+                    e->setProperty("oneLineLimit", n.attr(QStringLiteral("maxLength")).toInt());
                 w = e;
             }
         } else if (kind == QLatin1String("Memo")) {

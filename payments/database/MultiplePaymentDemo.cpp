@@ -47,15 +47,18 @@ void LoadMultiplePaymentDemo(Connection& con)
                                "(select 1 from _ContBanca O where O.SymbolCont = A.Symbol)), '5121') "
                                "where IdContBanca = :a and coalesce(SymbolCont, '') = ''"),
                 params({{QStringLiteral("a"), account}}));
-    con.execute(QStringLiteral("update _Banca set CodExport = 'BTRL' where IdBanca = (select IdBanca from _ContBanca where IdContBanca = :a) "
+    // The bank's code, where it has none, is the one its IBAN carries.
+    con.execute(QStringLiteral("update _Banca set CodExport = (select substr(NrCont, 5, 4) from _ContBanca where IdContBanca = :b) "
+                               "where IdBanca = (select IdBanca from _ContBanca where IdContBanca = :a) "
                                "and coalesce(trim(CodExport), '') = ''"),
-                params({{QStringLiteral("a"), account}}));
+                params({{QStringLiteral("a"), account}, {QStringLiteral("b"), account}}));
     QVariant partnerAccount = con.scalar(QStringLiteral("select min(IdContBanca) from _ContBanca where IdFirma = :p"),
                                          params({{QStringLiteral("p"), partner}}));
     if (partnerAccount.isNull()) {
         partnerAccount = con.scalar(QStringLiteral("select coalesce(max(IdContBanca), 0) + 1 from _ContBanca"));
         con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont, IsImplicit) "
-                                   "select :id, :p, IdBanca, IdValuta, 'RO66BACX0000001234567890', 1 from _ContBanca where IdContBanca = :a"),
+                                   "select :id, :p, CB.IdBanca, CB.IdValuta, 'RO66' || coalesce(trim(B.CodExport), 'BTRL') || '0000001234567890', 1 "
+                                   "from _ContBanca CB inner join _Banca B on B.IdBanca = CB.IdBanca where CB.IdContBanca = :a"),
                     params({{QStringLiteral("id"), partnerAccount}, {QStringLiteral("p"), partner}, {QStringLiteral("a"), account}}));
     }
     const int id = int(ledger::NextCounterId(con, QStringLiteral("PlataMultipla")));

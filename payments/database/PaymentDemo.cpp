@@ -160,7 +160,10 @@ QVariant ownBankAccount(Connection& con)
     if (!existing.isNull())
         return existing;
     const QVariant firm = con.scalar(QStringLiteral("select trim(Valoare) from _Initializari where Nume = 'HostIdFirma'"));
-    const QVariant bank = con.scalar(QStringLiteral("select min(IdBanca) from _Banca"));
+    // The account's IBAN is a Banca Transilvania one (BTRL).
+    QVariant bank = con.scalar(QStringLiteral("select min(IdBanca) from _Banca where trim(CodExport) = 'BTRL' or Nume = 'Banca Transilvania'"));
+    if (bank.isNull())
+        bank = con.scalar(QStringLiteral("select min(IdBanca) from _Banca"));
     const QVariant lei = con.scalar(QStringLiteral("select IdValuta from _Valuta where Nume = 'RON'"));
     if (firm.isNull() || bank.isNull())
         return {};

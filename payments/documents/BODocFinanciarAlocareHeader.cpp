@@ -145,10 +145,13 @@ void TFBODocFinanciarAlocare::ConvertDocumentValue()
 void TFBODocFinanciarAlocare::MasterIdValutaChange(ds::Field* Sender)
 {
     ds::DataSet* m = Master();
+    // The invoices' currency before the change: the question is only for a
+    // currency that really changes under invoices already attached.
+    const QVariant before = m->fieldByName(QStringLiteral("IdValutaAlocare"))->value();
     if (!m_converting)
         m->fieldByName(QStringLiteral("IdValutaAlocare"))->setValue(Sender->value());
     UpdateExchangeRates();
-    if (HasLines())
+    if (HasLines() && !before.isNull() && !Sender->isNull() && before.toLongLong() != Sender->value().toLongLong())
         RaiseError(QStringLiteral("Nu puteti modifica valuta, deoarece aveti facturi atasate!"));
     FollowRates();
 }
@@ -213,9 +216,12 @@ void TFBODocFinanciarAlocare::MasterIdContBancaProprieChange(ds::Field* Sender)
 {
     if (Sender->isNull())
         return;
+    // An account of the document's own currency changes nothing: it may be
+    // chosen at any time before confirmation, also after the allocation.
     const QVariant currency = OwnAccountCurrency();
-    if (!currency.isNull())
-        Master()->fieldByName(QStringLiteral("IdValuta"))->setValue(currency);
+    ds::Field* own = Master()->fieldByName(QStringLiteral("IdValuta"));
+    if (!currency.isNull() && (own->isNull() || own->value().toLongLong() != currency.toLongLong()))
+        own->setValue(currency);
 }
 
 QVariant TFBODocFinanciarAlocare::OwnAccountCurrency() const

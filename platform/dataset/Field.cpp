@@ -1,4 +1,5 @@
 #include "platform/dataset/Field.h"
+#include "platform/dataset/InputError.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -421,7 +422,7 @@ void Field::setText(const QString& text)
     switch (m_type) {
     case FieldType::Money: {
         const auto m = pv::Money::parse(t);
-        if (!m) throw DataSetError(QStringLiteral("'%1' is not a valid amount").arg(text));
+        if (!m) throw InputError(QStringLiteral("\"%1\" nu este o suma. Tastati o suma, de exemplu 119.00.").arg(text));
         setValue(QVariant::fromValue(*m));
         return;
     }
@@ -431,7 +432,7 @@ void Field::setText(const QString& text)
         s.remove(QLatin1Char(' '));
         if (!s.contains(QLatin1Char('.')) && s.count(QLatin1Char(',')) == 1) s.replace(QLatin1Char(','), QLatin1Char('.'));
         const double d = s.toDouble(&ok);
-        if (!ok) throw DataSetError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        if (!ok) throw InputError(QStringLiteral("\"%1\" nu este un numar. Tastati un numar, de exemplu 12.5.").arg(text));
         setValue(d);
         return;
     }
@@ -439,7 +440,7 @@ void Field::setText(const QString& text)
         // Converted to the field's own width here: a number too big for it
         // is refused with the text typed, not cut to its low bits.
         const QVariant i = pv::db::convertValue(t, m_type);
-        if (i.isNull()) throw DataSetError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        if (i.isNull()) throw InputError(QStringLiteral("\"%1\" nu este un numar intreg. Tastati un numar intreg, de exemplu 12.").arg(text));
         setValue(i);
         return;
     }
@@ -450,7 +451,7 @@ void Field::setText(const QString& text)
             if (dt.isValid()) break;
         }
         if (!dt.isValid()) dt = pv::db::parseStorageDateTime(t);
-        if (!dt.isValid()) throw DataSetError(QStringLiteral("'%1' is not a valid date").arg(text));
+        if (!dt.isValid()) throw InputError(QStringLiteral("\"%1\" nu este o data. Tastati data ca zz/ll/aaaa.").arg(text));
         setValue(m_type == FieldType::Date ? QVariant(dt.date()) : QVariant(dt));
         return;
     }

@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QVBoxLayout>
 
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/FileDialogs.h"
 
 namespace pv::report {
@@ -146,6 +147,28 @@ ReportPreviewDialog::PdfPathChooser& pdfPathChooser() {
     return chooser;
 }
 
+// The preview window's title: a report named in words keeps its name; one
+// named by its file ("C_RegistruCasa", "FBOFisaMF") is titled by the words
+// of that name ("Registru casa", "Fisa MF"), without the prefixes that only
+// sort the files by subsystem.
+QString previewTitle(const QString& reportName) {
+    const QString name = reportName.trimmed();
+    if (name.isEmpty() || name.contains(QLatin1Char(' ')))
+        return name;
+    static const QRegularExpression prefix(QStringLiteral("^(?:TFBO|FBO|C_|Cont_|HR_)(?=[A-Z])"));
+    QString rest = name;
+    rest.remove(prefix);
+    QString lead;
+    if (rest.startsWith(QLatin1String("D112_"))) {
+        lead = QStringLiteral("D112 - ");
+        rest = rest.mid(5);
+    }
+    if (rest == QLatin1String("Doc"))
+        rest = QStringLiteral("Document");
+    const QString words = pv::wdg::captionOfFieldName(rest);
+    return words.isEmpty() ? name : lead + words;
+}
+
 // A file name made of the report's name, without what a file name cannot hold.
 QString pdfNameFor(const QString& reportName) {
     QString name = reportName.trimmed();
@@ -172,7 +195,7 @@ ReportPreviewDialog::PdfPathChooser ReportPreviewDialog::setPdfPathChooser(PdfPa
 
 ReportPreviewDialog::ReportPreviewDialog(ReportLayout layout, QWidget* parent)
     : QDialog(parent), m_layout(std::move(layout)) {
-    setWindowTitle(m_layout.reportName);
+    setWindowTitle(previewTitle(m_layout.reportName));
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_printer->setFullPage(true);
     m_printer->setPageLayout(pageLayoutOf(m_layout));

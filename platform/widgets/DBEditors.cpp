@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include "platform/format/FormatSettings.h"
+#include "platform/dataset/InputError.h"
+#include "platform/widgets/OneLineText.h"
 
 namespace pv::wdg {
 
@@ -22,6 +24,7 @@ bool isEnter(const QKeyEvent* e)
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), DataAwareControl(this)
 {
+    setValidator(new OneLineText(this));
     connect(this, &QLineEdit::textEdited, this, [this] { userChanged(); });
     connect(this, &QLineEdit::returnPressed, this, [this] { commit(); });
     refresh();
@@ -29,8 +32,14 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), DataAwareControl(this)
 
 void DBEdit::showField(ds::Field* f)
 {
-    if (f && f->dataType() == ds::FieldType::String && f->size() > 0)
-        setMaxLength(f->size());
+    // The field's width, or the form's own smaller limit ("oneLineLimit").
+    if (auto* oneLine = qobject_cast<OneLineText*>(const_cast<QValidator*>(validator()))) {
+        int limit = f && f->dataType() == ds::FieldType::String ? std::max(0, f->size()) : 0;
+        const int own = property("oneLineLimit").toInt();
+        if (own > 0 && (limit == 0 || own < limit))
+            limit = own;
+        oneLine->setLimit(limit);
+    }
     setText(f ? f->text() : QString());
 }
 
@@ -609,7 +618,7 @@ void DBDateEdit::writeField(ds::Field* f)
     }
     const QDate d = date();
     if (!d.isValid())
-        throw ds::DataSetError(rejection());
+        throw ds::InputError(rejection());
     if (f->dataType() == ds::FieldType::DateTime) {
         const QDateTime old = f->asDateTime();
         f->setValue(QDateTime(d, old.isValid() ? old.time() : QTime(0, 0)));
@@ -644,15 +653,27 @@ void DBDateEdit::focusOutEvent(QFocusEvent* e)
 {
     // Opening the calendar is no leaving. A text that is no date is said
     // once the focus has moved on (no message inside the focus change,
-    // whose window would hand the focus back here), and stays to be
-    // corrected; saving the record asks again.
+    // whose window would hand the focus back here); then the focus comes
+    // back to the box, its text selected to be corrected, so the wrong
+    // text is never left behind in a box the user has left. Saving the
+    // record asks again.
     if (e->reason() != Qt::PopupFocusReason) {
         if (pending() && !isAcceptable()) {
             QPointer<DBDateEdit> self(this);
             const QString why = rejection();
             QTimer::singleShot(0, this, [self, why] {
-                if (self)
+                if (!self)
+                    return;
+                try {
+                    throw ds::InputError(why);
+                } catch (const ds::InputError&) {
                     reportError(self, why);
+                }
+                if (self && self->isVisible() && self->isEnabled()) {
+                    self->activateWindow();
+                    self->setFocus(Qt::OtherFocusReason);
+                    self->selectAll();
+                }
             });
         } else {
             updateRecord();
@@ -696,7 +717,7 @@ void DBNumberEdit::writeField(ds::Field* f)
         return;
     }
     if (!pv::parseNumber(t) && !pv::Money::parse(t))
-        throw ds::DataSetError(QStringLiteral("'%1' is not a valid number").arg(text()));
+        throw ds::InputError(QStringLiteral("\"%1\" nu este un numar. Tastati un numar, de exemplu 119.00.").arg(text()));
     f->setText(t);
 }
 

@@ -25,6 +25,7 @@
 #include "platform/dataset/DataSetModel.h"
 #include "platform/format/FormatSettings.h"
 #include "platform/widgets/DataAwareControl.h"
+#include "platform/widgets/OneLineText.h"
 #include "platform/widgets/DateLineEdit.h"
 
 namespace pv::wdg {
@@ -126,11 +127,16 @@ QString captionOfFieldName(const QString& fieldName)
         QStringLiteral("SWIFT"), QStringLiteral("BIC"), QStringLiteral("PF"), QStringLiteral("PJ"),
         QStringLiteral("MF"), QStringLiteral("CM"), QStringLiteral("CO"), QStringLiteral("CC"),
         QStringLiteral("ID"), QStringLiteral("SQL"), QStringLiteral("XML"), QStringLiteral("PDF"),
-        QStringLiteral("EAN"), QStringLiteral("RO"), QStringLiteral("D112"), QStringLiteral("D394")};
+        QStringLiteral("EAN"), QStringLiteral("RO"), QStringLiteral("D112"), QStringLiteral("D394"),
+        QStringLiteral("UV")};
+    // A flag's English "Is" is no word of the caption: "IsAnulat" reads
+    // "Anulat".
+    static const QRegularExpression flag(QStringLiteral("^Is(?=[A-Z][a-z])"));
     // Words: runs of capitals, capitalised words, lower-case runs, digits.
     static const QRegularExpression words(
         QStringLiteral("[A-Z]+(?![a-z])|[A-Z][a-z]*|[a-z]+|[0-9]+|[^A-Za-z0-9_ ]+"));
-    const QString name = fieldName.trimmed();
+    QString name = fieldName.trimmed();
+    name.remove(flag);
     QStringList parts;
     for (auto it = words.globalMatch(name); it.hasNext();)
         parts << it.next().captured();
@@ -573,10 +579,14 @@ public:
         if (f->dataType() == ds::FieldType::Date)
             return new DateLineEdit(parent);
         auto* le = new QLineEdit(parent);
-        if (f->dataType() == ds::FieldType::String && f->size() > 0)
-            le->setMaxLength(f->size());
-        if (!c->editMask().isEmpty())
+        if (!c->editMask().isEmpty()) {
             le->setInputMask(c->editMask());
+        } else {
+            auto* oneLine = new OneLineText(le);
+            if (f->dataType() == ds::FieldType::String && f->size() > 0)
+                oneLine->setLimit(f->size());
+            le->setValidator(oneLine);
+        }
         Q_UNUSED(option);
         return le;
     }

@@ -27,7 +27,7 @@ const QList<SalesInvoiceKind>& SalesInvoiceKinds()
         {"TFBOFacturaIesireProforma", "TFFFacturaIesireProforma", "Factura de iesire - proforma", "acFacturaProforma",
          -10034, TipProforma, 701, "NumarProforma", "Factura proforma de vanzare", "", false, 0, false, false, T::Simple,
          N::Administrative, P::Base, false, false, false, "_C_GenereazaFacturaDinProforma"},
-        {"TFBOComandaClienti", "TFFComandaClienti", "Comanda client", "acComandaClienti", -2026700, TipComandaFactura,
+        {"TFBOComandaClienti", "TFFComandaClienti", "Comanda client cu factura", "acComandaClienti", -2026700, TipComandaFactura,
          -350, "NrComandaClient", "Comanda client", "", false, 0, true, true, T::Invoice, N::Series, P::Search, true, false,
          false, "_C_GenereazaFacturaDinComanda"},
     };

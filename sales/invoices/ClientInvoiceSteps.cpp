@@ -203,13 +203,19 @@ void CheckLineCostCentres(TFBODoc& Bo)
         if (withCentres.contains(d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger()))
             continue;
         const ds::Field* product = d->findField(QStringLiteral("Produs"));
-        const QString text = QStringLiteral("Nu ati introdus un centru de cost pentru: ") + (product ? product->asString() : QString())
-                             + QStringLiteral("  ") + d->fieldByName(QStringLiteral("Descriere"))->asString();
+        // The line as the user reads it: its product, then its own
+        // description where it has one.
+        QStringList line{product ? product->asString().trimmed() : QString(),
+                         d->fieldByName(QStringLiteral("Descriere"))->asString().trimmed()};
+        line.removeAll(QString());
+        line.removeDuplicates();
+        const QString text = QStringLiteral("Nu ati introdus un centru de cost pentru: ") + line.join(u' ')
+                             + QLatin1Char('.');
         if (v == 1) {
             TranslatedMessageDlg(text, MessageKind::Error);
             Abort();
         }
-        if (TranslatedMessageDlg(text + QStringLiteral("\n\r! Doriti sa salvati?"), MessageKind::Confirmation, MessageButtons::YesNo)
+        if (TranslatedMessageDlg(text + QStringLiteral("\nDoriti sa salvati?"), MessageKind::Confirmation, MessageButtons::YesNo)
             != MessageButton::Yes)
             Abort();
     }

@@ -206,7 +206,7 @@ TSqlSearchSettings& SqlSearchSettings()
 TFFSQLRun::TFFSQLRun(QObject* owner) : TFFBaseForm(owner)
 {
     setObjectName(QStringLiteral("FFSQLRun"));
-    setWindowTitle(QStringLiteral("SQL Run"));
+    setWindowTitle(QStringLiteral("Executare SQL"));
     resize(900, 640);
 
     SynEdit1 = new QPlainTextEdit(this);

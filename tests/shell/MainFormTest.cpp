@@ -321,7 +321,7 @@ TEST(MainFormWindows, OneAboutBoxWithTheVersionAndTheSessionShownByItsCommand)
         TMainForm main;
         ASSERT_NE(AboutBox, nullptr);
         EXPECT_EQ(AboutBox->parent(), &main);
-        EXPECT_EQ(AboutBox->windowTitle(), QStringLiteral("About"));
+        EXPECT_EQ(AboutBox->windowTitle(), QStringLiteral("Despre program"));
         EXPECT_EQ(AboutBox->lbVersion->text(), QStringLiteral("2.5.1 build 17"));
         main.sessionRegistered(4242, 1);
         EXPECT_EQ(AboutBox->lbSPID->text(), QStringLiteral("4242"));

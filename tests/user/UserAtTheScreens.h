@@ -42,6 +42,7 @@
 #include "framework/data/ModalRun.h"
 #include "shell/ExceptionHook.h"
 #include "shell/FFChangeLocatie.h"
+#include "shell/FFSplash.h"
 #include "shell/FLoginForm.h"
 #include "shell/MainForm.h"
 #include "tests/support/TestDatabase.h"
@@ -106,7 +107,11 @@ public:
         s.atMessageLoop = [&](TMainForm& main) {
             ran = true;
             const ApplicationExceptionHandler previous =
-                SetApplicationExceptionHandler([this](const ApplicationError& e) { said << e.message; });
+                SetApplicationExceptionHandler([this](const ApplicationError& e) {
+                    said << e.message;
+                    if (!e.ownError)
+                        unhandled << e.message;
+                });
             main.resize(1280, 860);
             main.show();
             QCoreApplication::processEvents();
@@ -117,6 +122,7 @@ public:
         };
         EXPECT_EQ(RunProgram(s), 0);
         EXPECT_TRUE(ran) << "the login failed: " << saidText();
+        EXPECT_FALSE(loginCovered) << "the splash covers the login window";
     }
 
     std::string saidText() const { return said.join(QLatin1Char('\n')).toStdString(); }
@@ -206,6 +212,9 @@ public:
     std::deque<MessageButton> answers;
     // The classes of the modal windows nobody answered.
     QStringList unanswered;
+    bool loginCovered = false;
+    // The errors shown as the program's own faults ("Eroare netratata").
+    QStringList unhandled;
 
 private:
     QWidget* clickMenuItem(TMainForm& main, QMenu* menu, const char* caption, const char* name)
@@ -240,6 +249,9 @@ private:
     {
         if (auto* login = qobject_cast<TFLoginForm*>(d)) {
             login->show();
+            // The splash steps aside for the window that waits for the user.
+            if (TFFSplash* splash = FFSplash())
+                loginCovered = splash->isVisible() && splash->frameGeometry().intersects(login->frameGeometry());
             login->User->setFocus();
             QTest::keyClick(login->User, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(login->User, QStringLiteral("admin"));

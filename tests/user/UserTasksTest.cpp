@@ -387,6 +387,9 @@ TEST_P(UserTasksTest, AManualNoteSavedThenTheTrialBalanceRun)
         said.clear();
         ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
         EXPECT_TRUE(said.isEmpty()) << saidText();
+        // The save acknowledged in the status bar.
+        EXPECT_TRUE(main.statusPanel(5).startsWith(QStringLiteral("Salvat: ") + f->windowTitle()))
+            << main.statusPanel(5).toStdString();
 
         // The trial balance again.
         ASSERT_TRUE(bringForward(main, balanceForm));
@@ -815,6 +818,9 @@ TEST_P(UserTasksTest, AClientInvoiceFromStockCollectedThroughTheBankStatement)
     // The one question, answered "Da": the line goes without a cost centre.
     ASSERT_EQ(asked.size(), 1) << asked.join(u'\n').toStdString();
     EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Nu ati introdus un centru de cost pentru: Hartie copiator A4")));
+    // Read as one sentence and its question: no stray breaks or spaces.
+    EXPECT_TRUE(asked[0].endsWith(QStringLiteral(".\nDoriti sa salvati?"))) << asked[0].toStdString();
+    EXPECT_FALSE(asked[0].contains(QLatin1Char('\r')) || asked[0].contains(QStringLiteral("  ")));
     const auto totals = connection().select(QStringLiteral(
         "select F.BazaImpozitare, F.ValTVA, F.ValDePlata, D.IsConfirmat from _Factura F inner join _Document D "
         "on D.IdSpatiu = F.IdSpatiu and D.IdDocument = F.IdDocument where F.IdDocument = %1").arg(invoice));

@@ -135,7 +135,7 @@ TEST(ProgressWindowTest, CentredOnTheMainWindowElseOnTheScreen)
 TEST(AboutBoxTest, VersionAndConnectionRows)
 {
     TAboutBox box;
-    EXPECT_EQ(box.windowTitle(), "About");
+    EXPECT_EQ(box.windowTitle(), "Despre program");
     EXPECT_EQ(TAboutBox::VersionText(1, 2, 3, 45), "1.2.3 build 45");
     // Each value stands in its row, beside the caption that names it, so a
     // number the connection writes shows as the connection's.
@@ -152,8 +152,8 @@ TEST(AboutBoxTest, VersionAndConnectionRows)
     };
     ASSERT_EQ(box.findChild<QLabel*>("lbVersion"), box.lbVersion);
     ASSERT_EQ(box.findChild<QLabel*>("lbSPID"), box.lbSPID);
-    EXPECT_EQ(captionBeside(box.lbVersion), "Version");
-    EXPECT_EQ(captionBeside(box.lbSPID), "Connection SPID");
+    EXPECT_EQ(captionBeside(box.lbVersion), "Versiune");
+    EXPECT_EQ(captionBeside(box.lbSPID), "Sesiune (SPID)");
     box.show();
     box.OKButton->click();
     EXPECT_EQ(box.result(), QDialog::Accepted);

@@ -845,6 +845,45 @@ TEST_P(PaymentTest, ABankPaymentWithoutItsBankDocumentTypeIsRefusedOnSave)
     EXPECT_EQ(number(saved), 1) << errors.join(QLatin1Char('|')).toStdString();
 }
 
+// A bank collection whose own account is chosen only after its invoice was
+// allocated (the order the screen's fields invite): the account, of the
+// document's own currency, is taken without a word about the currency, and
+// the collection is confirmed on "Salveaza", the invoice settled.
+TEST_P(PaymentTest, TheOwnAccountIsTakenAfterTheInvoicesAreAllocated)
+{
+    startProgram();
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm("acIncasariBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Client Plati"), QStringLiteral("100"), QStringLiteral("T-ACC"));
+    ds::Field* own = boOf(f)->Master()->fieldByName(QStringLiteral("IdContBancaProprie"));
+    if (!own->isNull()) {
+        auto* box = Control<wdg::DBLookupCombo>(f, "lcbContPropriu");
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Delete);
+    }
+    ASSERT_TRUE(own->isNull());
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FC-1");
+        Click(&d, "btnAdaugaTot");
+    });
+    const int doc = currentDocument(f);
+    ASSERT_NE(doc, 0) << errorText();
+    errors.clear();
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
+    EXPECT_FALSE(own->isNull());
+    EXPECT_TRUE(errors.isEmpty()) << errorText();
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 1)
+        << errorText();
+    EXPECT_NEAR(invoiceRest(9411), 0, 0.00005);
+}
+
 // The demo company's payment settles a supplier invoice whole and its
 // collection half a client invoice, each posted, and the rests follow the
 // raw rows (the demo's multiple payment makes a bank payment of its own,

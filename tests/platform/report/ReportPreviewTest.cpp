@@ -164,3 +164,25 @@ TEST(ReportPreviewToolbar, APageRangeChosenInThePrinterDialogPrintsThosePagesOnl
     EXPECT_FALSE(onPaper.contains(QStringLiteral("Total de pagina 1")));
     EXPECT_FALSE(onPaper.contains(QStringLiteral("Total de pagina 3")));
 }
+
+// The preview is titled in words: a report named by its file gets the words
+// of that name, one named in words keeps it.
+TEST(ReportPreviewToolbar, TheWindowIsTitledInWords) {
+    const struct {
+        const char* name;
+        const char* title;
+    } cases[] = {{"C_RegistruCasa", "Registru casa"},
+                 {"FBOFisaMF", "Fisa MF"},
+                 {"Cont_BalantaVerificare", "Balanta verificare"},
+                 {"TFBOFacturaIesireAlte", "Factura iesire alte"},
+                 {"HR_StatSalarii", "Stat salarii"},
+                 {"D112_Anexa1201911", "D112 - Anexa 1201911"},
+                 {"NIR", "NIR"},
+                 {"Fisa de cont 5311", "Fisa de cont 5311"}};
+    for (const auto& c : cases) {
+        ReportLayout layout = threePages();
+        layout.reportName = QString::fromLatin1(c.name);
+        ReportPreviewDialog dialog(layout);
+        EXPECT_EQ(dialog.windowTitle(), QString::fromLatin1(c.title)) << c.name;
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QTest>
@@ -37,7 +39,6 @@ TEST_F(EditorsTest, EditFollowsTheRecordAndWritesOnEnterOrRevertsOnEscape)
     edit.setDataSource(&source);
     edit.setDataField(QStringLiteral("Nume"));
     EXPECT_EQ(edit.text(), QStringLiteral("Popescu"));
-    EXPECT_EQ(edit.maxLength(), 30);
     ds.next();
     EXPECT_EQ(edit.text(), QStringLiteral("Ionescu"));
 
@@ -66,6 +67,44 @@ TEST_F(EditorsTest, EditFollowsTheRecordAndWritesOnEnterOrRevertsOnEscape)
     EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
     EXPECT_EQ(f("Nume")->asString(), QStringLiteral("Iliescu-B"));
     EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+// A one-line box (Nume: 30 characters) takes a pasted cell or paragraph
+// on one line, and refuses a text longer than its field whole, with its
+// limit said, instead of cutting it where the field ends.
+TEST_F(EditorsTest, AOneLineBoxFlattensPastedBreaksAndRefusesATooLongText)
+{
+    QWidget window;
+    auto* edit = new DBEdit(&window);
+    edit->setDataSource(&source);
+    edit->setDataField(QStringLiteral("Nume"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    const auto paste = [&](const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    };
+    paste(QStringLiteral("Pop\tSRL\r\nBucuresti\n"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Pop SRL Bucuresti "));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(f("Nume")->asString(), QStringLiteral("Pop SRL Bucuresti "));
+    EXPECT_TRUE(errors.messages.isEmpty());
+
+    // 31 characters: nothing taken, the limit said.
+    paste(QString(31, QLatin1Char('x')));
+    EXPECT_EQ(edit->text(), QStringLiteral("Pop SRL Bucuresti "));
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages[0].contains(QStringLiteral("cel mult 30"))) << errors.messages[0].toStdString();
+    EXPECT_TRUE(errors.messages[0].contains(QStringLiteral("31 caractere")));
+    // Exactly 30 are taken whole.
+    paste(QString(30, QLatin1Char('y')));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(f("Nume")->asString(), QString(30, QLatin1Char('y')));
+    EXPECT_EQ(errors.messages.size(), 1);
 }
 
 TEST_F(EditorsTest, ReadOnlyComesFromTheControlTheFieldAndTheSource)
@@ -276,7 +315,10 @@ TEST_F(EditorsTest, AnEmptyDateIsTypedInTheUsualFormsAndLeavingKeepsIt)
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(EditorsTest, ADateThatIsNoneIsSaidWithoutHoldingTheFocus)
+// The message is said once the focus has left (no message inside the
+// focus change); then the focus comes back to the box with the wrong text
+// selected, never left behind in a box the user has left.
+TEST_F(EditorsTest, ADateThatIsNoneIsSaidAndTheFocusComesBackToIt)
 {
     for (const char* typed : {"31/02/2026", "17/13/2026", "1712202", "17//2026", "31121899", "01/01/1899"}) {
         errors.messages.clear();
@@ -286,16 +328,15 @@ TEST_F(EditorsTest, ADateThatIsNoneIsSaidWithoutHoldingTheFocus)
         QTest::keyClicks(w.date, QLatin1String(typed));
         QTest::keyClick(w.date, Qt::Key_Tab);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(w.next->hasFocus()) << typed;
+        EXPECT_TRUE(w.date->hasFocus()) << typed << ": the focus came back";
+        EXPECT_EQ(w.date->selectedText(), QLatin1String(typed));
         ASSERT_EQ(errors.messages.size(), 1) << typed;
         EXPECT_TRUE(errors.messages[0].contains(QStringLiteral("nu este o data valida"))) << errors.messages[0].toStdString();
         EXPECT_TRUE(errors.messages[0].contains(QLatin1String(typed)));
         // What was typed stays to be corrected; the field is untouched.
         EXPECT_EQ(w.date->text(), QLatin1String(typed));
         EXPECT_EQ(f("Data")->asDate(), QDate(2024, 3, 5));
-        // Back in the box, the correction is written on leaving.
-        w.date->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(w.date, Qt::Key_A, Qt::ControlModifier);
+        // The correction typed over it is written on leaving.
         QTest::keyClicks(w.date, QStringLiteral("28/02/2026"));
         QTest::keyClick(w.date, Qt::Key_Tab);
         QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
 #include <QHeaderView>
@@ -197,6 +198,54 @@ TEST_F(GridTest, EnterWhileEditingWritesTheCellAndMovesOnLikeTab)
     EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
 }
 
+// What a text cell and an amount cell take from the keyboard: a pasted
+// break becomes a space, a text longer than the field is refused with its
+// limit, letters in an amount are a typing slip said in Romanian; none of
+// them writes the field.
+TEST_F(GridTest, ACellRefusesWhatItsFieldCannotHoldAndSaysWhy)
+{
+    grid.columns().add(QStringLiteral("Nume"));
+    grid.columns().add(QStringLiteral("Suma"));
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    const auto typeInto = [&](int column, const QString& pasted, const QString& typed) {
+        const QModelIndex at = grid.model()->index(0, column);
+        grid.setCurrentIndex(at);
+        grid.edit(at);
+        auto* editor = openEditor<QLineEdit>();
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        }
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    typeInto(0, QStringLiteral("Pop\tSRL\nCluj"), QString());
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Pop SRL Cluj"));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(u'\n').toStdString();
+
+    ds.first();
+    typeInto(0, QString(40, QLatin1Char('x')), QString());
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Pop SRL Cluj"));
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages[0].contains(QStringLiteral("cel mult 30"))) << errors.messages[0].toStdString();
+
+    errors.messages.clear();
+    ds.first();
+    typeInto(1, QString(), QStringLiteral("abc"));
+    ds.first(); // Enter in the last column went on to the next row
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Suma"))->asMoney(), *Money::parse(QStringLiteral("1234.5")));
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_EQ(errors.messages[0], QStringLiteral("\"abc\" nu este o suma. Tastati o suma, de exemplu 119.00."));
+}
+
 TEST_F(GridTest, ColumnsOfAQueryShowCaptionsHideKeysAndShowTheirTitlesWhole)
 {
     ds::DataSet q;
@@ -232,6 +281,12 @@ TEST_F(GridTest, ColumnsOfAQueryShowCaptionsHideKeysAndShowTheirTitlesWhole)
     list.horizontalHeader()->resizeSection(col, 40);
     list.columns().at(col)->setReadOnly(true); // the columns applied again
     EXPECT_EQ(list.columnWidth(col), 40);
+
+    // Names of flags, amounts and quantities read as words.
+    for (const auto& [name, caption] : {std::pair{"IsAnulat", "Anulat"}, std::pair{"IsConfirmat", "Confirmat"},
+                                        std::pair{"CantUV", "Cant UV"}, std::pair{"ValDePlata", "Val de plata"},
+                                        std::pair{"Island", "Island"}})
+        EXPECT_EQ(captionOfFieldName(QLatin1String(name)), QLatin1String(caption));
 
     // A list of keys alone shows them.
     ds::DataSet keys;
