@@ -18,6 +18,8 @@
 // (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchDatabases.h"
 #include "bench/support/ProgramBench.h"
 #include "bench/support/ProgramCounters.h"
@@ -47,7 +49,7 @@ using namespace pv::db;
 
 namespace {
 
-const int Cards = qEnvironmentVariableIsSet("PV_BENCH_CARDS") ? qEnvironmentVariableIntValue("PV_BENCH_CARDS") : 10000;
+const int Cards = pv::bench::Sized("PV_BENCH_CARDS", 10000, 50);
 constexpr int Months = 36;
 constexpr int SheetType = -110008, LineType = -200015;
 constexpr int FirstCard = 100000, Group = 1, NoteType = 900;

@@ -22,6 +22,8 @@
 // timing. PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -44,7 +46,7 @@ using namespace pv::db;
 
 namespace {
 
-constexpr int Transactions = 10000;
+const int Transactions = pv::bench::Sized(10000, 50);
 constexpr int Statement = 5001;
 constexpr int Account = 501;
 constexpr int Partner = 501;

@@ -10,11 +10,14 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/ProgramBench.h"
 
 #include <QApplication>
 #include <QDate>
 #include <memory>
+#include <stdexcept>
 
 #include "app/AllSubsystemDatabases.h"
 #include "d112/BOD1122501Velmora.h"
@@ -33,7 +36,7 @@ using namespace pv::db;
 
 namespace {
 
-constexpr int Persons = 10000;
+const int Persons = pv::bench::Sized(10000, 30);
 constexpr int Batch = 250;
 
 struct Target {
@@ -54,14 +57,17 @@ void insertMany(Connection& con, const QString& head, int count, const std::func
     }
 }
 
-// A valid CNP of its own for person i.
+// A valid CNP of its own for person i (1 to 45,954): born on 15 May 1980,
+// registered in county 01 to 46 with a serial of 001 to 999 (neither the
+// county 00 nor the serial 000 exists, so i cannot simply be written out).
 QString cnpOf(int i)
 {
-    const QString body = QStringLiteral("1800515%1").arg(i, 5, 10, QLatin1Char('0'));
+    const int county = 1 + (i - 1) / 999, serial = 1 + (i - 1) % 999;
+    const QString body = QStringLiteral("1800515%1%2").arg(county, 2, 10, QLatin1Char('0')).arg(serial, 3, 10, QLatin1Char('0'));
     for (int d = 0; d <= 9; ++d)
         if (pv::fmt::IsValidCnp(body + QString::number(d)))
             return body + QString::number(d);
-    return body + QLatin1Char('0');
+    throw std::logic_error("no check digit makes a valid CNP of " + body.toStdString());
 }
 
 void fill(Connection& con)
@@ -75,14 +81,18 @@ void fill(Connection& con)
                                "prenume_declar, functie_declar, totalPlata_A) values (2, 1, 2025, 1, 12345674, "
                                "'Velmora Constructii SRL', '4120', 'Marinescu', 'Dan', 'Administrator', 0)"));
     // The employer's totals agree with the persons' rows.
-    con.execute(QStringLiteral("insert into sv_socSecB (IdFG, IdDeclaratie, IdSocSecB, B_brutSalarii, B_sal) "
-                               "values (2, 1, 1, %1, %2)")
+    // Every person is insured for unemployment, leave and pension (CAS).
+    con.execute(QStringLiteral("insert into sv_socSecB (IdFG, IdDeclaratie, IdSocSecB, B_brutSalarii, B_sal, B_cnp, "
+                               "B_sanatate, B_pensie) values (2, 1, 1, %1, %2, %2, %2, %2)")
                     .arg(qint64(Persons) * 5000)
                     .arg(Persons));
+    // The work insurance contribution: 2.25 % of the whole base, rounded
+    // once (whole lei, half up), not per person.
+    const qint64 workInsurance = (qint64(Persons) * 225 + 1) / 2;
     con.execute(QStringLiteral("insert into sv_socSecC (IdFG, IdDeclaratie, IdSocSecC, C4_baza, C4_ct) "
                                "values (2, 1, 1, %1, %2)")
                     .arg(qint64(Persons) * 5000)
-                    .arg(qint64(Persons) * 113));
+                    .arg(workInsurance));
     const struct {
         int id, code;
         qint64 owed;
@@ -94,8 +104,8 @@ void fill(Connection& con)
                            "A_deductibil, A_scutit, A_plata) values (2, 1, %1, %2, %3, 0, 0, %3)")
                 .arg(o.id)
                 .arg(o.code)
-                .arg(o.owed * Persons));
-        total += o.owed * Persons;
+                .arg(o.code == 480 ? workInsurance : o.owed * Persons));
+        total += o.code == 480 ? workInsurance : o.owed * Persons;
     }
     con.execute(QStringLiteral("update sv_soc set totalPlata_A = %1").arg(total));
     const QString keys = QStringLiteral("2, 1, %1");

@@ -6,6 +6,8 @@
 // (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchDatabases.h"
 
 #include <QCoreApplication>
@@ -26,7 +28,7 @@ using namespace pv::db;
 
 namespace {
 
-constexpr int Persons = 10000;
+const int Persons = pv::bench::Sized(10000, 30);
 
 // The tables the declaration's text is read from.
 const char* const DeclarationTables[] = {

@@ -7,6 +7,8 @@
 // set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchDatabases.h"
 
 #include <QCoreApplication>
@@ -34,7 +36,7 @@ using namespace pv::d112;
 
 namespace {
 
-const int Persons = qEnvironmentVariableIsSet("PV_BENCH_PERSONS") ? qEnvironmentVariableIntValue("PV_BENCH_PERSONS") : 10000;
+const int Persons = pv::bench::Sized("PV_BENCH_PERSONS", 10000, 30);
 
 struct Target {
     std::unique_ptr<Connection> con;

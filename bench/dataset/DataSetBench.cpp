@@ -7,6 +7,8 @@
 // (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchDatabases.h"
 #include "bench/support/BenchTable.h"
 
@@ -47,7 +49,7 @@ using namespace pv::ds;
 namespace {
 
 using pv::bench::BenchReadSql;
-constexpr int Rows = pv::bench::BenchRows;
+const int Rows = pv::bench::BenchRows;
 
 struct Target {
     QString name;

@@ -5,6 +5,8 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchDatabases.h"
 #include "bench/support/BenchTable.h"
 
@@ -26,7 +28,7 @@ using namespace pv::db;
 namespace {
 
 using pv::bench::BenchReadSql;
-constexpr int Rows = pv::bench::BenchRows;
+const int Rows = pv::bench::BenchRows;
 
 struct Target {
     QString name;

@@ -14,6 +14,8 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchDatabases.h"
 #include "bench/support/DocumentBench.h"
 #include "bench/support/ProgramCounters.h"
@@ -43,9 +45,9 @@ using namespace pv::db;
 
 namespace {
 
-constexpr int Lines = 2000;
-constexpr int StockRows = 100000;
-constexpr int Products = 2000;
+const int Lines = pv::bench::Sized(2000, 20);
+const int StockRows = pv::bench::Sized(100000, 200);
+const int Products = pv::bench::Sized(2000, 20);
 
 struct Target {
     QString name;

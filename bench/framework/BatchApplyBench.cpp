@@ -6,6 +6,8 @@
 // rows. PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchDatabases.h"
 
 #include <QCoreApplication>
@@ -26,7 +28,7 @@ using namespace pv::db;
 
 namespace {
 
-constexpr int Rows = 10000;
+const int Rows = pv::bench::Sized(10000, 50);
 const QStringList ModifySQL{"update E", "set", "  Cod = :Cod,", "  Nume = :Nume,", "  Suma = :Suma,",
                             "  Data = :Data,", "  Cant = :Cant", "where", "  Id = :OLD_Id"};
 

@@ -12,6 +12,8 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchDatabases.h"
 
 #include <QCoreApplication>
@@ -30,10 +32,10 @@ using namespace pv::db;
 namespace {
 
 constexpr int Partner = 7;
-constexpr int Invoices = 40000;
-constexpr int Payments = 10000;
-constexpr int OtherNotes = 50000;
-constexpr int Allocated = 5000;
+const int Invoices = pv::bench::Sized(40000, 80);
+const int Payments = pv::bench::Sized(10000, 20);
+const int OtherNotes = pv::bench::Sized(50000, 100);
+const int Allocated = pv::bench::Sized(5000, 10);
 
 struct Target {
     QString name;

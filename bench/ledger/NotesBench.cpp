@@ -10,6 +10,8 @@
 // read the same 200,000 rows. PostgreSQL runs when PV_TEST_PG is set.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchDatabases.h"
 #include "bench/support/ProgramBench.h"
 
@@ -36,7 +38,7 @@ using namespace pv::db;
 
 namespace {
 
-constexpr int Notes = 200000;
+const int Notes = pv::bench::Sized(200000, 400);
 
 struct Target {
     QString name;

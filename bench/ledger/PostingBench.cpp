@@ -12,6 +12,8 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchDatabases.h"
 
 #include <QCoreApplication>
@@ -30,7 +32,7 @@ using namespace pv::db;
 namespace {
 
 // PV_BENCH_DOCUMENTS sets the number of documents, to see how the cost grows.
-const int Documents = qEnvironmentVariableIsSet("PV_BENCH_DOCUMENTS") ? qEnvironmentVariableIntValue("PV_BENCH_DOCUMENTS") : 10000;
+const int Documents = pv::bench::Sized("PV_BENCH_DOCUMENTS", 10000, 20);
 
 struct Target {
     QString name;

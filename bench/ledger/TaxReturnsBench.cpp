@@ -22,6 +22,8 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchDatabases.h"
 
 #include <QCoreApplication>
@@ -42,8 +44,8 @@ using namespace pv::db;
 
 namespace {
 
-constexpr int Partners = 2000;
-constexpr int Invoices = 100000;
+const int Partners = pv::bench::Sized(2000, 20);
+const int Invoices = pv::bench::Sized(100000, 200);
 const QDate Start(2024, 3, 1), End(2024, 3, 31);
 constexpr int D394Id = 1, D300Id = 2;
 
@@ -357,7 +359,9 @@ void against(benchmark::State& state, Target* t, void (*path)(Connection&), void
     state.counters["floor_ms"] = n ? floorTotal / n : 0;
     state.counters["worst_ratio"] = worst;
     state.counters["limit"] = limit;
-    if (worst > limit) {
+    // A small run (CI) shows that the path runs whole, not its speed: at a
+    // few hundred lines a ratio is the fixed costs' and the host's.
+    if (worst > limit && !pv::bench::smallRun()) {
         static std::string message;
         message = "over the target at some iteration: " + std::to_string(worst) + " x the floor of " +
                   std::to_string(n ? floorTotal / n : 0) + " ms";

@@ -19,6 +19,8 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchTable.h"
 #include "bench/support/BenchDatabases.h"
 #include "bench/support/ProgramBench.h"
@@ -46,7 +48,7 @@ using namespace pv::db;
 
 namespace {
 
-constexpr int Partners = 50000;
+const int Partners = pv::bench::Sized(50000, 1000);
 constexpr int Batch = 500;
 
 struct Target {

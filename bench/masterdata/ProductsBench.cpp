@@ -16,6 +16,8 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchDatabases.h"
 #include "bench/support/BenchTable.h"
 #include "bench/support/ProgramBench.h"
@@ -43,8 +45,8 @@ using namespace pv::db;
 
 namespace {
 
-constexpr int Products = 100000;
-constexpr int CardProduct = 54321;
+const int Products = pv::bench::Sized(100000, 1000);
+const int CardProduct = pv::bench::Sized(54321, 321);
 
 struct Target {
     QString name;

@@ -5,6 +5,8 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/ProgramBench.h"
 
 #include <memory>
@@ -19,7 +21,7 @@ using namespace pv;
 
 namespace {
 
-constexpr int Numbers = 20000;
+const int Numbers = pv::bench::Sized(20000, 100);
 
 struct Target {
     QString connectionString;

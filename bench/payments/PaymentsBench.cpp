@@ -28,11 +28,14 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include <QDate>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "bench/support/BenchDatabases.h"
+#include "bench/support/EngineStatement.h"
 #include "bench/support/BenchTable.h"
 #include "bench/support/ProgramBench.h"
 #include "bench/support/ProgramCounters.h"
@@ -55,7 +58,7 @@ using namespace pv::db;
 
 namespace {
 
-const int Invoices = qEnvironmentVariableIsSet("PV_BENCH_INVOICES") ? qEnvironmentVariableIntValue("PV_BENCH_INVOICES") : 10000;
+const int Invoices = pv::bench::Sized("PV_BENCH_INVOICES", 10000, 30);
 constexpr int Client = 91001;
 constexpr int FirstInvoice = 910000;
 
@@ -160,35 +163,48 @@ void allocateFifo(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Invoices);
 }
 
+// The floor of the allocation: the invoices read raw, then in one
+// transaction the head, the 10,000 lines and their moments written as the
+// path writes them (each table's rows as one batch, Connection::insertRows),
+// and the invoices' rests written by one statement, as the path's check
+// writes them. No statement of it runs in a savepoint of its own.
 void allocateRaw(benchmark::State& state, Target* t)
 {
     Connection& con = *t->con;
-    Command line(&con), moment(&con);
-    line.setSql(QStringLiteral("insert into _DocIncasareXFactOut (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare) "
-                               "values (1, :f, :d, :v)"));
-    moment.setSql(QStringLiteral("insert into _DocIncasareXFactOutMomentOperare (IdSpatiu, IdDocumentFinanciar, IdDocument) "
-                                 "values (1, :f, :d)"));
+    const QDateTime moment = QDateTime(benchDay().date(), QTime(10, 0));
     for (auto _ : state) {
         pv::bench::rawRead(con, QStringLiteral("select D.IdDocument, D.NumarDocument, D.DataDocument, F.ValDePlata, F.RestDePlata "
                                                "from _Document D inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = "
                                                "D.IdDocument where D.IdPartener = %1 order by D.DataDocument")
                                      .arg(Client));
         const qint64 document = pv::bench::nextCounterId(con, QStringLiteral("DocumentFinanciar"));
+        QList<QVariantList> lines, moments;
+        lines.reserve(Invoices);
+        moments.reserve(Invoices);
+        for (int i = 0; i < Invoices; ++i) {
+            lines << QVariantList{1, document, FirstInvoice + i, 10 + i % 90, 10 + i % 90};
+            moments << QVariantList{1, document, FirstInvoice + i, moment};
+        }
         {
+            pv::bench::EngineStatement head(con, "insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                                 "ValDocument, IdTipDocument, Sens, IsConfirmat, IsAlocat, IdPartener) values (1, $1, 0, "
+                                                 "'RAW', $2, 0, -250, 'I', 0, 0, $3)");
+            pv::bench::EngineStatement rests(con, "update _Factura set RestDePlata = ValDePlata - (select A.Valoare from "
+                                                  "_DocIncasareXFactOut A where A.IdSpatiu = 1 and A.IdDocumentFinanciar = $1 and "
+                                                  "A.IdDocument = _Factura.IdDocument) where IdSpatiu = 1 and IdDocument in (select "
+                                                  "A.IdDocument from _DocIncasareXFactOut A where A.IdSpatiu = 1 and "
+                                                  "A.IdDocumentFinanciar = $1)");
             TransactionScope tran(con);
-            con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, "
-                                       "IdTipDocument, Sens, IsConfirmat, IsAlocat, IdPartener) values (1, :f, 0, 'RAW', :dt, 0, -250, "
-                                       "'I', 0, 0, :c)"),
-                        params({{QStringLiteral("f"), document}, {QStringLiteral("dt"), benchDay()}, {QStringLiteral("c"), Client}}));
-            for (int i = 0; i < Invoices; ++i) {
-                line.paramByName(QStringLiteral("f")).value = document;
-                line.paramByName(QStringLiteral("d")).value = FirstInvoice + i;
-                line.paramByName(QStringLiteral("v")).value = 10 + i % 90;
-                line.execute();
-                moment.paramByName(QStringLiteral("f")).value = document;
-                moment.paramByName(QStringLiteral("d")).value = FirstInvoice + i;
-                moment.execute();
-            }
+            head.run({document, benchDay(), Client});
+            con.insertRows(QStringLiteral("_DocIncasareXFactOut"),
+                           {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdDocument"),
+                            QStringLiteral("Valoare"), QStringLiteral("EchivalentValuta")},
+                           lines);
+            con.insertRows(QStringLiteral("_DocIncasareXFactOutMomentOperare"),
+                           {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdDocument"),
+                            QStringLiteral("MomentOperare")},
+                           moments);
+            rests.run({document});
             tran.commit();
         }
         state.PauseTiming();
@@ -200,8 +216,7 @@ void allocateRaw(benchmark::State& state, Target* t)
 
 // ------------------------------------------------------------------ multiple payment
 
-const int BatchInvoices =
-    qEnvironmentVariableIsSet("PV_BENCH_BATCH_INVOICES") ? qEnvironmentVariableIntValue("PV_BENCH_BATCH_INVOICES") : 5000;
+const int BatchInvoices = pv::bench::Sized("PV_BENCH_BATCH_INVOICES", 5000, 200);
 constexpr int FirstSupplier = 92001, Suppliers = 100, FirstSupplierInvoice = 920000, OwnAccount = 92001;
 
 // 100 suppliers with a bank account each and 5,000 confirmed invoices of
@@ -400,7 +415,7 @@ void multiplePaymentRaw(benchmark::State& state, Target* t)
 
 // ------------------------------------------------------------------ confirming payments
 
-const int Payments = qEnvironmentVariableIsSet("PV_BENCH_PAYMENTS") ? qEnvironmentVariableIntValue("PV_BENCH_PAYMENTS") : 10000;
+const int Payments = pv::bench::Sized("PV_BENCH_PAYMENTS", 10000, 20);
 constexpr int FirstPaidInvoice = 940000;
 std::vector<int> savedPayments;
 

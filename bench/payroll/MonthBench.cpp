@@ -36,6 +36,8 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchDatabases.h"
 #include "bench/support/BenchTable.h"
 #include "bench/support/ProgramBench.h"
@@ -65,7 +67,7 @@ using namespace pv::db;
 
 namespace {
 
-const int Employees = qEnvironmentVariableIsSet("PV_BENCH_EMPLOYEES") ? qEnvironmentVariableIntValue("PV_BENCH_EMPLOYEES") : 10000;
+const int Employees = pv::bench::Sized("PV_BENCH_EMPLOYEES", 10000, 30);
 constexpr int Batch = 250;
 
 struct DeclarationCopy;

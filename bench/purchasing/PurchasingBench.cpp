@@ -18,11 +18,14 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchDatabases.h"
 #include "bench/support/ProgramBench.h"
 #include "bench/support/StockBenchData.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QSet>
 #include <QSqlDatabase>
 #include <memory>
@@ -54,15 +57,17 @@ using namespace pv::db;
 
 namespace {
 
-constexpr int Lines = 1000;
-constexpr int ImportLines = 10000;
+const int Lines = pv::bench::Sized(1000, 20);
+const int ImportLines = pv::bench::Sized(10000, 40);
 constexpr int Supplier = 1, SupplierPoint = 1;
 // The service invoice's supplier (with a three-centre template) and service.
-constexpr int ServiceLines = 500;
+const int ServiceLines = pv::bench::Sized(500, 10);
 constexpr int ServiceSupplier = 2, ServicePoint = 2, Service = 90001;
 // The offers: suppliers 101-120, each with one confirmed offer valid today
 // of 5 quantity bands for each of products 1-1,000.
-constexpr int OfferSuppliers = 20, OfferProducts = 1000, OfferBands = 5, FirstOfferSupplier = 101;
+constexpr int OfferSuppliers = 20, OfferBands = 5, FirstOfferSupplier = 101;
+// Products 1 to OfferProducts, of the ImportLines products made.
+const int OfferProducts = std::min(1000, ImportLines);
 
 struct Target {
     QString name;
@@ -220,13 +225,14 @@ void invoiceTo(benchmark::State& state, Target* t, Stage stage)
         m->post();
         bo->Save();
         const int id = bo->CurrentIdDocument();
+        const char* fault = nullptr;
         if (t->con->scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdDocument = :d"),
                            params({{QStringLiteral("d"), id}}))
                 .toInt()
             != Lines)
-            state.SkipWithError("goods not received");
-        if (!bo->UnconfirmDocument())
-            state.SkipWithError("not unconfirmed");
+            fault = "goods not received";
+        else if (!bo->UnconfirmDocument())
+            fault = "not unconfirmed";
         state.PauseTiming();
         Params key;
         key.set(QStringLiteral("@IdSpatiu"), 1);
@@ -235,6 +241,12 @@ void invoiceTo(benchmark::State& state, Target* t, Stage stage)
             TransactionScope tran(*t->con);
             t->con->callProcedure(QStringLiteral("_DeleteDocument"), key);
             tran.commit();
+        }
+        // A fault ends the benchmark here, its timer stopped: the library
+        // refuses to pause or resume the timer of a skipped benchmark.
+        if (fault) {
+            state.SkipWithError(fault);
+            break;
         }
         state.ResumeTiming();
     }
@@ -370,12 +382,12 @@ void serviceInvoice(benchmark::State& state, Target* t)
             break;
         }
         const int id = bo->CurrentIdDocument();
-        if (t->con->scalar(QStringLiteral("select count(*) from _ElemDocumentXCentruCost C inner join _ElemDocument E "
-                                          "on E.IdSpatiu = C.IdSpatiu and E.IdElemDocument = C.IdElemDocument where E.IdDocument = :d"),
-                           params({{QStringLiteral("d"), id}}))
-                .toInt()
-            != 3 * ServiceLines)
-            state.SkipWithError("cost centres not written");
+        const bool whole = t->con->scalar(QStringLiteral("select count(*) from _ElemDocumentXCentruCost C inner join _ElemDocument E "
+                                                         "on E.IdSpatiu = C.IdSpatiu and E.IdElemDocument = C.IdElemDocument where "
+                                                         "E.IdDocument = :d"),
+                                          params({{QStringLiteral("d"), id}}))
+                               .toInt()
+                           == 3 * ServiceLines;
         state.PauseTiming();
         bo->UnconfirmDocument();
         Params key;
@@ -387,6 +399,10 @@ void serviceInvoice(benchmark::State& state, Target* t)
             tran.commit();
         }
         bo.reset();
+        if (!whole) { // skipped with its timer stopped (see invoiceTo)
+            state.SkipWithError("cost centres not written");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * ServiceLines);

@@ -21,6 +21,8 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -54,14 +56,14 @@ using namespace pv::db;
 namespace {
 
 // PV_BENCH_LINES makes the invoice shorter for a profile.
-const int Lines = qEnvironmentVariableIsSet("PV_BENCH_LINES") ? qEnvironmentVariableIntValue("PV_BENCH_LINES") : 1000;
-constexpr int StockRows = 100000;
-constexpr int Products = 2000;
-constexpr int ImportInvoices = 100;
+const int Lines = pv::bench::Sized("PV_BENCH_LINES", 1000, 20);
+const int StockRows = pv::bench::Sized(100000, 200);
+const int Products = pv::bench::Sized(2000, 20);
+const int ImportInvoices = pv::bench::Sized(100, 3);
 constexpr int ImportLinesEach = 100;
-constexpr int PdfInvoices = 100;
+const int PdfInvoices = pv::bench::Sized(100, 2);
 constexpr int Client = 90001;
-constexpr int Contracts = 1000;
+const int Contracts = pv::bench::Sized(1000, 10);
 constexpr int ContractLines = 3;
 
 struct Target {
@@ -518,7 +520,8 @@ void printPdf(benchmark::State& state, Target* t)
 // A year of invoices for the bonuses: 1,000 invoices of 100 lines each,
 // 10 agents, 100 products in two sale categories (the first bonused on
 // invoicing, the second on collection), each invoice collected once.
-constexpr int BonusInvoices = 1000, BonusLinesEach = 100, BonusAgents = 10, BonusProducts = 100;
+const int BonusInvoices = pv::bench::Sized(1000, 10), BonusLinesEach = pv::bench::Sized(100, 5);
+constexpr int BonusAgents = 10, BonusProducts = 100;
 constexpr int BonusFirstDoc = 9000001, BonusFirstLine = 90000001, BonusFirstPerson = 95001, BonusFirstProduct = 95101;
 
 QDateTime bonusDay(int i) { return QDateTime(QDate(2025, 1, 1).addDays(i % 365), QTime(9, 0)); }

@@ -19,6 +19,8 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
+
 #include "bench/support/BenchDatabases.h"
 #include "bench/support/ProgramBench.h"
 #include "bench/support/DocumentBench.h"
@@ -48,9 +50,9 @@ using namespace pv::db;
 
 namespace {
 
-constexpr int Lines = 2000;
-constexpr int StockRows = 100000;
-constexpr int Products = 2000;
+const int Lines = pv::bench::Sized(2000, 20);
+const int StockRows = pv::bench::Sized(100000, 200);
+const int Products = pv::bench::Sized(2000, 20);
 constexpr int VoucherType = -110116;
 
 struct Target {
@@ -229,9 +231,12 @@ void addTarget(const QString& name, const QString& cs)
     reg("Voucher2000/AddLinesRawWrites", addLinesRawWrites);
     reg("Voucher2000/ConfirmUnconfirm", confirmAndUnconfirm);
     reg("Voucher2000/ConfirmUnconfirmRawWrites", confirmWritesRaw);
-    reg("Stock100k/VoucherPicker", stockPicker);
-    reg("Stock100k/RawRead", readStockRaw);
-    reg("Stock100k/RawReadQSqlQuery", readStockQSqlQuery);
+    // A read of about half a second: left to the library, one iteration a
+    // repetition, too few for a ratio that one slow moment of the host
+    // decides. Path and floor take the same count.
+    reg("Stock100k/VoucherPicker", stockPicker)->Iterations(5);
+    reg("Stock100k/RawRead", readStockRaw)->Iterations(5);
+    reg("Stock100k/RawReadQSqlQuery", readStockQSqlQuery)->Iterations(5);
 }
 
 } // namespace

@@ -7,11 +7,12 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSize.h"
 #include "platform/db/Connection.h"
 
 namespace pv::bench {
 
-constexpr int BenchRows = 100000;
+inline const int BenchRows = Sized(100000, 2000);
 // Every column of every row, in Id order.
 extern const QString BenchReadSql;
 

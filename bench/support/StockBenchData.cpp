@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/TransactionScope.h"
 #include "bench/support/BenchTable.h"
+#include "bench/support/EngineStatement.h"
 
 namespace pv::bench {
 
@@ -109,62 +110,37 @@ void confirmWritesRaw(Connection& con, int document, const QString& lot)
         con.select(QStringLiteral("select R.IdRezervare, R.IDELEMDocument, R.IdElemTran, R.Cant, R.SessionId "
                                   "from _ELEMSTOCREZERVAT R where R.IdDocument = :d"),
             params({{QStringLiteral("d"), document}}));
-    Command take(&con), give(&con), drop(&con), remake(&con), move(&con), unmove(&con), link(&con), unlink(&con);
-    take.setSql(QStringLiteral("update _ElemStoc set CantUV = CantUV - :q where IdSpatiu = 1 and IdElemTran = :s"));
-    give.setSql(QStringLiteral("update _ElemStoc set CantUV = CantUV + :q where IdSpatiu = 1 and IdElemTran = :s"));
-    drop.setSql(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdRezervare = :r"));
-    remake.setSql(
-        QStringLiteral("insert into _ELEMSTOCREZERVAT (IdRezervare, IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, "
-                       "Cant, SessionId, MARKEDFD) values (:r, 1, :l, :d, :s, :q, :ses, 0)"));
-    move.setSql(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, IdElemDocument, "
-                               "Sens, IdProdus, IdGestiune, Lot, CantUV, Cost, CostV, IdElemTranOrig, IdElemTranPrim) "
-                               "values (1, :m, 1, :d, :l, -1, 1, 1, :lot, :q, 5, 5, :s, :s)"));
-    unmove.setSql(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = 1 and IdElemTran = :m"));
-    link.setSql(QStringLiteral("insert into _ElemTranOutXIn (IdSpatiu, IdElemTranOut, IdElemTranIn, Cant) "
-                               "values (1, :m, :s, :q)"));
-    unlink.setSql(QStringLiteral("delete from _ElemTranOutXIn where IdSpatiu = 1 and IdElemTranOut = :m"));
-    {
-        TransactionScope tran(con);
-        int m = 900000000;
-        for (const auto& r : lines.rows) {
-            take.paramByName(QStringLiteral("q")).value = r[3];
-            take.paramByName(QStringLiteral("s")).value = r[2];
-            take.execute();
-            drop.paramByName(QStringLiteral("r")).value = r[0];
-            drop.execute();
-            move.paramByName(QStringLiteral("m")).value = ++m;
-            move.paramByName(QStringLiteral("d")).value = document;
-            move.paramByName(QStringLiteral("l")).value = r[1];
-            move.paramByName(QStringLiteral("s")).value = r[2];
-            move.paramByName(QStringLiteral("q")).value = r[3];
-            move.paramByName(QStringLiteral("lot")).value = lot;
-            move.execute();
-            link.paramByName(QStringLiteral("m")).value = m;
-            link.paramByName(QStringLiteral("s")).value = r[2];
-            link.paramByName(QStringLiteral("q")).value = r[3];
-            link.execute();
-        }
-        tran.commit();
-    }
-    TransactionScope tran(con);
+    // Each statement prepared once by the engine itself and run without the
+    // data layer's savepoint per statement, as the plain writer does it.
+    EngineStatement take(con, "update _ElemStoc set CantUV = CantUV - $1 where IdSpatiu = 1 and IdElemTran = $2");
+    EngineStatement give(con, "update _ElemStoc set CantUV = CantUV + $1 where IdSpatiu = 1 and IdElemTran = $2");
+    EngineStatement drop(con, "delete from _ELEMSTOCREZERVAT where IdRezervare = $1");
+    EngineStatement remake(con, "insert into _ELEMSTOCREZERVAT (IdRezervare, IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, "
+                                "Cant, SessionId, MARKEDFD) values ($1, 1, $2, $3, $4, $5, $6, 0)");
+    EngineStatement move(con, "insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, IdElemDocument, "
+                              "Sens, IdProdus, IdGestiune, Lot, CantUV, Cost, CostV, IdElemTranOrig, IdElemTranPrim) "
+                              "values (1, $1, 1, $2, $3, -1, 1, 1, $4, $5, 5, 5, $6, $6)");
+    EngineStatement unmove(con, "delete from _ElemTranzactie where IdSpatiu = 1 and IdElemTran = $1");
+    EngineStatement link(con, "insert into _ElemTranOutXIn (IdSpatiu, IdElemTranOut, IdElemTranIn, Cant) values (1, $1, $2, $3)");
+    EngineStatement unlink(con, "delete from _ElemTranOutXIn where IdSpatiu = 1 and IdElemTranOut = $1");
+    engineCommand(con, "begin");
     int m = 900000000;
     for (const auto& r : lines.rows) {
-        give.paramByName(QStringLiteral("q")).value = r[3];
-        give.paramByName(QStringLiteral("s")).value = r[2];
-        give.execute();
-        remake.paramByName(QStringLiteral("r")).value = r[0];
-        remake.paramByName(QStringLiteral("l")).value = r[1];
-        remake.paramByName(QStringLiteral("d")).value = document;
-        remake.paramByName(QStringLiteral("s")).value = r[2];
-        remake.paramByName(QStringLiteral("q")).value = r[3];
-        remake.paramByName(QStringLiteral("ses")).value = r[4];
-        remake.execute();
-        unlink.paramByName(QStringLiteral("m")).value = ++m;
-        unlink.execute();
-        unmove.paramByName(QStringLiteral("m")).value = m;
-        unmove.execute();
+        take.run({r[3], r[2]});
+        drop.run({r[0]});
+        move.run({++m, document, r[1], lot, r[3], r[2]});
+        link.run({m, r[2], r[3]});
     }
-    tran.commit();
+    engineCommand(con, "commit");
+    engineCommand(con, "begin");
+    m = 900000000;
+    for (const auto& r : lines.rows) {
+        give.run({r[3], r[2]});
+        remake.run({r[0], r[1], document, r[2], r[3], r[4]});
+        unlink.run({++m});
+        unmove.run({m});
+    }
+    engineCommand(con, "commit");
 }
 
 RawPickedLines::RawPickedLines(pv::db::Connection& con, int price, const QVariant& vatRate, const QDateTime& bbd)

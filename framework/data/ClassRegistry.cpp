@@ -1,6 +1,7 @@
 #include "framework/data/ClassRegistry.h"
 
 #include <QHash>
+#include <QVariant>
 #include <mutex>
 
 #include "framework/data/QivError.h"

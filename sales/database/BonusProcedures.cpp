@@ -13,6 +13,7 @@
 //     collection, with the line's value and cost in the share of the
 //     invoice's payable value the collection paid, and its date.
 // The bonus is (value - cost) x percent / 100, at four decimals.
+#include <QDate>
 #include <QHash>
 #include <algorithm>
 #include <tuple>

@@ -445,6 +445,40 @@ TEST_P(DviTest, UnconfirmingGivesTheStockBackUnlessItWasConsumed)
     EXPECT_GE(scalar(queued).toInt(), 1);
 }
 
+// The screen closed by "Inchide" says nothing, empty or with a saved
+// declaration in its list, in the list or on the declaration: what it
+// does on closing finds its datasets still open.
+TEST_P(DviTest, ClosingTheScreenSaysNothing)
+{
+    auto closeWith = [&](TFFDoc* f) {
+        Said said;
+        EXPECT_TRUE(ClickAction(f, "acInchide"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(50);
+        return said.text();
+    };
+    {
+        auto* f = openShown<TFFDoc>("acDVI");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(closeWith(f), "") << "empty";
+    }
+    TFFDoc* typed = newDvi(50, 0);
+    ASSERT_NE(typed, nullptr);
+    ASSERT_EQ(enter(typed, {"S1", 50, 0, 0, false, false, {{Product, 10, 5, 0, 10, 2, 19}}}), "");
+    ASSERT_EQ(confirmAndSave(typed), "");
+    EXPECT_EQ(closeWith(typed), "") << "after its save";
+    m_screen = nullptr;
+    for (bool onTheDeclaration : {false, true}) {
+        auto* f = openShown<TFFDoc>("acDVI");
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(ClickAction(f, "acReciteste"));
+        ASSERT_GE(dviOf(f).Master()->recordCount(), 1);
+        if (onTheDeclaration)
+            EXPECT_TRUE(ClickAction(f, "acMasterDetail"));
+        EXPECT_EQ(closeWith(f), "") << (onTheDeclaration ? "on the declaration" : "in the list");
+    }
+}
+
 } // namespace
 
 PV_INSTANTIATE_DB_TEST(DviTest);
