@@ -104,6 +104,8 @@ TFBCommon::ReportPreviewer TFBCommon::setReportPreviewer(ReportPreviewer p)
 {
     ReportPreviewer old = previewer();
     previewer() = p ? std::move(p) : ReportPreviewer(defaultPreview);
+    // A report a screen ran itself (the ledger's) shows in the same preview.
+    report::setPreviewHandler([](const report::ReportLayout& layout, const QString& title) { previewer()(layout, title); });
     return old;
 }
 

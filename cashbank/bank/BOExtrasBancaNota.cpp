@@ -603,36 +603,22 @@ void TFBOExtrasBancaNota::PrintAccountSheet()
     if (!hasRow(m))
         return;
     db::Connection& con = RequireProgramConnection();
-    const db::ResultSet acc = con.select(
-        QStringLiteral("select A.IdAccount, coalesce(CB.IdValuta, 0) from _ContBanca CB "
+    const QVariant account = con.scalar(
+        QStringLiteral("select A.IdAccount from _ContBanca CB "
                        "inner join _C_Account A on A.Symbol = CB.SymbolCont where CB.IdContBanca = :c"),
         db::params({{QStringLiteral("c"), F(m, "IdContBanca")->value()}}));
-    if (acc.isEmpty())
+    if (account.isNull())
         RaiseError(QStringLiteral("Contul bancar nu are cont contabil!"));
-    const QDateTime start = dayOf(F(m, "DataInitial")->value());
-    const QVariant period = con.scalar(
-        QStringLiteral("select IdAccountPeriod from _C_AccountPeriod where StartDate <= :d and EndDate >= :d"),
-        db::params({{QStringLiteral("d"), start}}));
-    const QString from = start.date().toString(QStringLiteral("yyyyMMdd"));
-    const QString to = F(m, "Data")->asDateTime().date().toString(QStringLiteral("yyyyMMdd"));
-    const QString account = acc.rows[0][0].toString();
-    const int currency = acc.rows[0][1].toInt();
-    // The national currency's sheet has no currency columns.
-    const bool national = currency == 0
-                          || con.scalar(QStringLiteral("select upper(Nume) from _Valuta where IdValuta = :v"),
-                                        db::params({{QStringLiteral("v"), currency}}))
-                                     .toString()
-                                 == QLatin1String("RON");
-    if (!national)
-        DataModulePrintReport(QStringLiteral("C_FisaContValuta.rpt"),
-                              {QStringLiteral("@IdAccount"), QStringLiteral("@StartDateS"), QStringLiteral("@EndDateS"),
-                               QStringLiteral("@IdAccountPeriod"), QStringLiteral("@IdValuta")},
-                              {account, from, to, period.toString(), QString::number(currency)});
-    else
-        DataModulePrintReport(QStringLiteral("C_FisaCont2.rpt"),
-                              {QStringLiteral("@IdAccount"), QStringLiteral("@StartDateS"), QStringLiteral("@EndDateS"),
-                               QStringLiteral("@IdAccountPeriod"), QStringLiteral("@Valide"), QStringLiteral("@Valuta")},
-                              {account, from, to, QStringLiteral("-10000"), QStringLiteral("0"), QStringLiteral("0")});
+    // The ledger's account sheet of the bank's account over the statement's
+    // days: the opening balance, every movement with its running balance,
+    // the closing balance; in lei, as the books keep it.
+    const QDate start = dayOf(F(m, "DataInitial")->value()).date();
+    const QDate end = F(m, "Data")->asDateTime().date();
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    DataModulePrintReport(QStringLiteral("Cont_FisaContului.rpt"),
+                          {QStringLiteral("@IdAccount"), QStringLiteral("@StartDate"), QStringLiteral("@EndDate"),
+                           QStringLiteral("@EndNext")},
+                          {account.toString(), start.toString(format), end.toString(format), end.addDays(1).toString(format)});
 }
 
 void TFBOExtrasBancaNota::FlagGetText(ds::Field* Sender, QString& Text, bool)

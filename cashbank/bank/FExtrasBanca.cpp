@@ -11,6 +11,8 @@
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
+#include <QToolBar>
+
 #include "framework/forms/DataSetViewers.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DataSource.h"
@@ -33,6 +35,8 @@ TFFExtrasBanca::TFFExtrasBanca(QObject* owner) : TFFMasterDetail(owner)
     m_acRecalculeaza = makeAction(QStringLiteral("="), "acRecalculeaza", &TFFExtrasBanca::acRecalculeazaExecute);
     m_acVeziDocument = makeAction(QStringLiteral("Doc"), "acVeziDocument", &TFFExtrasBanca::acVeziDocumentExecute);
     m_acVeziNota = makeAction(QStringLiteral("Nota"), "acVeziNota", &TFFExtrasBanca::acVeziNotaExecute);
+    // The account sheet is printed from the statement's bar.
+    ToolBar2()->addAction(m_acTiparireFisa);
     acDeleteDetail()->setText(QStringLiteral("Sterge din extras"));
     acModifyDetail()->setText(QStringLiteral("Adauga doc  nou"));
     for (auto signal : {&wdg::DataSource::dataChanged, &wdg::DataSource::recordChanged, &wdg::DataSource::scrolled})

@@ -336,18 +336,17 @@ QString TFBODocFinanciarAvansDecontare::SettlementReportFile() const
             RaiseError(e.message());
         }
     }
-    return QFileInfo::exists(folder.filePath(QStringLiteral("Decont.rpt"))) ? QStringLiteral("Decont.rpt") : QString();
+    // Always a name: a missing form is said ("Nu exista fisierul raport"),
+    // not a button that does nothing.
+    return QStringLiteral("Decont.rpt");
 }
 
 void TFBODocFinanciarAvansDecontare::PrintSettlement()
 {
     ds::DataSet* m = Master();
     if (!hasRow(m))
-        return;
-    const QString report = SettlementReportFile();
-    if (report.isEmpty())
-        return;
-    DataModulePrintReport(report, {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocumentFinanciarMaster")},
+        RaiseError(QStringLiteral("Nu exista niciun document de tiparit!"));
+    DataModulePrintReport(SettlementReportFile(), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocumentFinanciarMaster")},
                           {F(m, "IdSpatiu")->asString(), F(m, "IdDocumentFinanciarMaster")->asString()});
 }
 

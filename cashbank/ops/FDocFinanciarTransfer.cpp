@@ -1,4 +1,5 @@
 #include "cashbank/ops/FDocFinanciarTransfer.h"
+#include "framework/forms/PrintAction.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -21,6 +22,9 @@ TFFDocFinanciarTransfer::TFFDocFinanciarTransfer(QObject* owner) : TFFMasterDeta
     m_acAnuleazaDoc = makeAction(list, QStringLiteral("acAnuleazaDoc"), QStringLiteral("Anuleaza document"));
     m_acDeconfirmaDocument = makeAction(list, QStringLiteral("acDeconfirmaDocument"), QStringLiteral("Deconfirma document"));
     LoadClassResource(this, &staticMetaObject);
+    // The transfer's disposition: from where, to where, how much.
+    AddPrintAction(this, ToolBar2(), QStringLiteral("TFBODocFinanciarTransfer.rpt"),
+                   {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciarMaster")});
 }
 
 TFBODocFinanciarTransfer* TFFDocFinanciarTransfer::Transfer() const { return qobject_cast<TFBODocFinanciarTransfer*>(BO); }

@@ -1,4 +1,5 @@
 #include "framework/data/BOMasterDetail.h"
+#include "framework/data/PrintMaster.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -248,14 +249,7 @@ QStringList TFBOMasterDetail::PrintKeys() const
 
 void TFBOMasterDetail::Print()
 {
-    ds::DataSet* m = Master();
-    const QString file = QFileInfo(ReportFileName(DataModuleReportFolder())).fileName();
-    QStringList names, values;
-    for (const QString& key : PrintKeys()) {
-        names << QLatin1Char('@') + key;
-        values << m->fieldByName(key)->asString();
-    }
-    DataModulePrintReport(file, names, values, false, QString());
+    PrintCurrentRow(Master(), QFileInfo(ReportFileName(DataModuleReportFolder())).fileName(), PrintKeys());
 }
 
 void TFBOMasterDetail::OpenDocument(int IdSpatiu, int IdDocument)

@@ -86,7 +86,9 @@ bool TFBODocIn::CanPrintNIR()
 
 bool TFBODocIn::CanRequestReceiptPrint()
 {
-    return !HasChanges() && !documents::FlagSet(Master(), "IsConfirmat") && !documents::FlagSet(Master(), "IsAnulat");
+    // No document shown, no request: a request for document 0 would wait
+    // for a print that can never come.
+    return CurrentIdDocument() != 0 && !HasChanges() && !documents::FlagSet(Master(), "IsConfirmat") && !documents::FlagSet(Master(), "IsAnulat");
 }
 
 void TFBODocIn::BOManager_M_OnPutMasterId()

@@ -40,6 +40,8 @@ QString TFBODocLife::KeyField() const
     return kind.built() ? kind.keyColumn : QStringLiteral("IdDocument");
 }
 
+QStringList TFBODocLife::PrintKeys() const { return {QStringLiteral("IdSpatiu"), KeyField()}; }
+
 TBODocument* TFBODocLife::BODocument() const { return Component<TBODocument>(QStringLiteral("BODocument")); }
 TQivQuery* TFBODocLife::CheckModif() const { return Component<TQivQuery>(QStringLiteral("CheckModif")); }
 db::StoredProc* TFBODocLife::Procedure(const QString& name) const { return Component<db::StoredProc>(name); }

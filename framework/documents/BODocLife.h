@@ -76,6 +76,9 @@ public:
     // Opens the list on the one document: the kind's master text when it
     // has one, else its head by key.
     void OpenDocument(int IdSpatiu, int IdDocument) override;
+    // A document prints by its own key: a financial document's form gets
+    // @IdDocumentFinanciar, not the invoice its row may point at.
+    QStringList PrintKeys() const override;
     // The base's, then the state as loaded follows the document now shown:
     // confirmed as stored (the change log's old value, so a "Confirmat"
     // ticked and not yet saved does not count). Kept only by the saves

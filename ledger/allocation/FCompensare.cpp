@@ -1,5 +1,6 @@
 #include "ledger/allocation/AllocationRows.h"
 #include "ledger/allocation/FCompensare.h"
+#include "framework/forms/PrintAction.h"
 
 
 #include "framework/data/QivClientDataSet.h"
@@ -30,6 +31,8 @@ TFFCompensare::TFFCompensare(QObject* owner) : TFFMasterDetail(owner)
             UpdateStateControls();
     });
     LoadClassResource(this, &staticMetaObject);
+    // The compensation's minutes, signed by both parties.
+    AddPrintAction(this, ToolBar2(), QStringLiteral("TFBOCompensare.rpt"), {QStringLiteral("IdDocumentC")});
 }
 
 TFBOCompensare* TFFCompensare::Compensare() const { return qobject_cast<TFBOCompensare*>(BO); }

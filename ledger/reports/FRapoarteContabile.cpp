@@ -194,7 +194,9 @@ void TFFRapoarteContabile::acTiparesteExecute()
 {
     if (m_layout.pages.isEmpty())
         RaiseError(QStringLiteral("Executati raportul inainte de tiparire!"));
-    report::printReport(m_layout, QString());
+    // As every document prints: the preview, where the user chooses the
+    // printer or saves a PDF.
+    report::showPreview(m_layout, windowTitle());
 }
 
 void TFFRapoarteContabile::acPDFExecute()

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/DataModuleServices.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
@@ -139,6 +140,20 @@ TFFBilant::TFFBilant(QObject* owner) : TFFMasterDetail(owner)
     auto* pdf = new QAction(QStringLiteral("Genereaza PDF"), this);
     pdf->setObjectName(QStringLiteral("acGenerarePDF"));
     SetActionHandler(pdf, [this] { GenereazaPDF(); });
+    // The statement of the year and period chosen, as computed (computed
+    // first when it never was), printed through the preview.
+    auto* print = new QAction(QStringLiteral("Tiparire"), this);
+    print->setObjectName(QStringLiteral("acTiparire"));
+    SetActionHandler(print, [this] {
+        TFBOBilant* bo = Bilant();
+        if (!bo)
+            return;
+        LoadPreview();
+        DataModulePrintReport(QStringLiteral("TFBOBilant.rpt"),
+                              {QStringLiteral("@ID_SituatiiFinanciare"), QStringLiteral("@An"), QStringLiteral("@Sel")},
+                              {bo->Master()->fieldByName(QStringLiteral("ID_SituatiiFinanciare"))->asString(),
+                               QString::number(seAn->value()), QString::number(cbTipPerioada->currentIndex())});
+    });
     LoadClassResource(this, &staticMetaObject);
 }
 
@@ -161,6 +176,7 @@ QWidget* TFFBilant::HeadPlaceholder(const QString& name, QWidget* parent)
     chkRecalcul = new QCheckBox(QStringLiteral("Recalcul"), box);
     chkRecalcul->setObjectName(QStringLiteral("chkRecalcul"));
     tools->addWidget(bilantform::actionButton(FindAction(QStringLiteral("acPrev")), box));
+    tools->addWidget(bilantform::actionButton(FindAction(QStringLiteral("acTiparire")), box));
     tools->addWidget(cbTipPerioada);
     tools->addWidget(seAn);
     tools->addWidget(chkRecalcul);

@@ -1,6 +1,8 @@
 // TFBODocFinanciarAlocare: promissory notes and their actions, the print,
 // the cost-centre split and the document's attributes.
 
+#include <QDir>
+#include <QFileInfo>
 #include "payments/documents/BODocFinanciarAlocare.h"
 #include "payments/documents/FDocFinanciarCentruCost.h"
 
@@ -157,11 +159,14 @@ void TFBODocFinanciarAlocare::Print()
     ds::DataSet* m = Master();
     if (!m->isActive() || m->isEmpty())
         return;
-    // The report is named after the kind's component name.
+    // The report is named after the kind's component name; a kind without
+    // a form of its own prints the financial documents' common one.
     QString name = ClassOrKindName(this);
     if (name.startsWith(QLatin1Char('T')))
         name = name.mid(1);
-    DataModulePrintReport(name + QStringLiteral(".rpt"), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocumentFinanciar")},
+    const QString own = name + QStringLiteral(".rpt");
+    const QString file = QFileInfo::exists(QDir(DataModuleReportFolder()).filePath(own)) ? own : QStringLiteral("TFBODocFinanciar.rpt");
+    DataModulePrintReport(file, {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocumentFinanciar")},
                           {m->fieldByName(QStringLiteral("IdSpatiu"))->asString(),
                            m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asString()},
                           false);

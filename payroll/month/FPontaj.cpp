@@ -1,4 +1,5 @@
 #include "payroll/month/FPontaj.h"
+#include "framework/forms/PrintAction.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -29,6 +30,8 @@ TFFPontaj::TFFPontaj(QObject* owner) : TFFMasterDetail(owner)
     m_fetchMissing = add(QStringLiteral("Angajatii lipsa"), [this] { Pontaj()->FetchMissing(); });
     add(QStringLiteral("Calculeaza salariat"), [this] { Pontaj()->FetchCurrent(); });
     LoadClassResource(this, &staticMetaObject);
+    // The month's collective attendance sheet.
+    AddPrintAction(this, ToolBar2(), QStringLiteral("TFBOPontaj.rpt"), {QStringLiteral("IdLunaSalariu")});
 
     const auto paint = [](wdg::DBGrid* grid, bool dayGrid) {
         if (!grid)

@@ -303,4 +303,27 @@ void ReportPreviewDialog::saveAsPdf() {
     }
 }
 
+namespace {
+PreviewHandler& previewHandler() {
+    static PreviewHandler handler;
+    return handler;
+}
+} // namespace
+
+PreviewHandler setPreviewHandler(PreviewHandler handler) {
+    PreviewHandler old = std::move(previewHandler());
+    previewHandler() = std::move(handler);
+    return old;
+}
+
+void showPreview(const ReportLayout& layout, const QString& title) {
+    if (previewHandler()) {
+        previewHandler()(layout, title);
+        return;
+    }
+    ReportPreviewDialog dialog(layout);
+    dialog.setWindowTitle(title);
+    dialog.exec();
+}
+
 } // namespace pv::report

@@ -66,4 +66,12 @@ private:
     QLabel* m_pageLabel = nullptr;
 };
 
+// Shows a finished report to the user in the program's preview (print with
+// the printer's choice, PDF). The program's report services stand in their
+// own preview (the shell's, which a test replaces); without one, a
+// ReportPreviewDialog is run. `set` returns the previous handler.
+using PreviewHandler = std::function<void(const ReportLayout& layout, const QString& title)>;
+PreviewHandler setPreviewHandler(PreviewHandler handler);
+void showPreview(const ReportLayout& layout, const QString& title);
+
 } // namespace pv::report

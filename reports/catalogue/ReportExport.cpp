@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QPdfWriter>
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QtEndian>
@@ -385,6 +388,43 @@ void WriteResultWorkbook(const QString& fileName, const pv::ReportResultModel& m
     pv::xlsx::WriteWorkbook(fileName, {sheet});
 }
 
+namespace {
+
+// The width a text takes when printed, in millimetres (measured on a PDF
+// device of fine resolution, the same whatever the screen).
+double printedWidth(const QString& text, const QFont& font)
+{
+    static QBuffer sink;
+    static QPdfWriter device(&sink);
+    static const bool ready = [] {
+        device.setResolution(1200);
+        return true;
+    }();
+    Q_UNUSED(ready);
+    return QFontMetricsF(font, &device).horizontalAdvance(text) * 25.4 / 1200;
+}
+
+// `text` broken into lines no wider than `width` at its words.
+QStringList wrapped(const QString& text, const QFont& font, double width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && printedWidth(longer, font) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
+} // namespace
+
 pv::report::ReportLayout ResultPrintLayout(const pv::ReportResultModel& model, const QList<ShownColumn>& columns,
                                            const QStringList& headLines, const QString& caption,
                                            const QString& footer)
@@ -394,23 +434,62 @@ pv::report::ReportLayout ResultPrintLayout(const pv::ReportResultModel& model, c
     layout.reportName = caption;
     layout.pageWidth = 297;
     layout.pageHeight = 210;
-    constexpr double Margin = 10, Line = 4.5, FooterHeight = 6;
+    constexpr double Margin = 10, Line = 4.5, FooterHeight = 6, Padding = 1.5;
     const double usable = layout.pageWidth - 2 * Margin;
-    double totalWidth = 0;
-    for (const auto& c : columns)
-        totalWidth += qMax(1, c.width);
-    QList<double> lefts, widths;
-    double x = Margin;
-    for (const auto& c : columns) {
-        const double w = totalWidth > 0 ? usable * qMax(1, c.width) / totalWidth : usable;
-        lefts.append(x);
-        widths.append(w);
-        x += w;
-    }
     QFont plain(QStringLiteral("DejaVu Sans"));
     plain.setPointSizeF(7);
     QFont bold = plain;
     bold.setBold(true);
+    // Each column at least as wide as its longest value and its title's
+    // longest word (titles wrap at their words, values never are cut); what
+    // is left of the page goes to the columns as the grid widens them. When
+    // the page is too narrow for that, the text is made smaller to fit.
+    auto needed = [&](double scale) {
+        QFont p = plain, b = bold;
+        p.setPointSizeF(plain.pointSizeF() * scale);
+        b.setPointSizeF(bold.pointSizeF() * scale);
+        QList<double> need;
+        for (const auto& c : columns) {
+            double w = 0;
+            for (const QString& word : c.title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                w = qMax(w, printedWidth(word, b));
+            for (int r = 0; r < model.rowCount(); ++r)
+                w = qMax(w, printedWidth(model.data(model.index(r, c.column), Qt::DisplayRole).toString(), p));
+            need.append(w + Padding);
+        }
+        return need;
+    };
+    QList<double> need = needed(1.0);
+    double needTotal = 0;
+    for (double w : need)
+        needTotal += w;
+    if (needTotal > usable) {
+        const double scale = qMax(0.6, usable / needTotal);
+        plain.setPointSizeF(plain.pointSizeF() * scale);
+        bold.setPointSizeF(bold.pointSizeF() * scale);
+        need = needed(scale);
+        needTotal = 0;
+        for (double w : need)
+            needTotal += w;
+    }
+    double totalWidth = 0;
+    for (const auto& c : columns)
+        totalWidth += qMax(1, c.width);
+    const double spare = qMax(0.0, usable - needTotal);
+    QList<double> lefts, widths;
+    double x = Margin;
+    for (int i = 0; i < columns.size(); ++i) {
+        const double w = need[i] + (totalWidth > 0 ? spare * qMax(1, columns[i].width) / totalWidth : 0);
+        lefts.append(x);
+        widths.append(w);
+        x += w;
+    }
+    QList<QStringList> titleLines;
+    int titleHeight = 1;
+    for (int i = 0; i < columns.size(); ++i) {
+        titleLines.append(wrapped(columns[i].title, bold, widths[i] - Padding));
+        titleHeight = qMax(titleHeight, int(titleLines.last().size()));
+    }
     auto text = [](pv::report::LayoutPage& page, QRectF rect, const QString& t, const QFont& f, int align) {
         LayoutItem item;
         item.kind = LayoutItem::Text;
@@ -432,12 +511,14 @@ pv::report::ReportLayout ResultPrintLayout(const pv::ReportResultModel& model, c
     auto titles = [&] {
         auto& page = layout.pages.last();
         for (int i = 0; i < columns.size(); ++i)
-            text(page, QRectF(lefts[i], y, widths[i], Line), columns[i].title, bold, Qt::AlignLeft | Qt::AlignVCenter);
+            for (int l = 0; l < titleLines[i].size(); ++l)
+                text(page, QRectF(lefts[i], y + l * Line, widths[i], Line), titleLines[i][l], bold,
+                     Qt::AlignLeft | Qt::AlignVCenter);
         LayoutItem rule;
         rule.kind = LayoutItem::Line;
-        rule.rect = QRectF(QPointF(Margin, y + Line), QPointF(Margin + usable, y + Line));
+        rule.rect = QRectF(QPointF(Margin, y + titleHeight * Line), QPointF(Margin + usable, y + titleHeight * Line));
         page.items.append(rule);
-        y += Line + 0.5;
+        y += titleHeight * Line + 0.5;
     };
     const double bottom = layout.pageHeight - Margin - FooterHeight;
     newPage();

@@ -128,18 +128,34 @@ void documentsByLocation(ProcCall& call)
 // depreciation its sheets executed and what remains.
 void fixedAssetRegister(ProcCall& call)
 {
-    call.setResult(amounts(call.connection().select(QStringLiteral(
+    // The depreciation is what the card's value has lost since its entry,
+    // whatever wrote it off (the monthly sheets, the depreciation carried in
+    // at the reception or merged in by a composition): the row's columns
+    // add up, entry = depreciated + remaining. The last row totals them.
+    pv::db::ResultSet rs = amounts(call.connection().select(QStringLiteral(
         "select F.NrInventar as \"Nr. inventar\", F.Denumire as \"Denumire\", C.Cod as \"Cod clasificare\", "
         "F.DateBeginAmort as \"Inceput amortizare\", F.DurataFunc as \"Durata (luni)\", "
         "F.EnterValue as \"Valoare|Intrare\", "
-        "coalesce((select sum(A.Amortizare) from _MF_AmortizareProgramata A where A.IdSpatiu = F.IdSpatiu "
-        "and A.IdFisaMF = F.IdFisaMF and A.IdDocumentMF is not null), 0) as \"Valoare|Amortizata\", "
-        "F.CurrentValue as \"Valoare|Ramasa\", S.Nume as \"Stare\", F.IdSpatiu as \"IdSpatiu\", "
-        "F.IdFisaMF as \"IdFisaMF\" "
+        "coalesce(F.EnterValue, 0) - coalesce(F.CurrentValue, 0) as \"Valoare|Amortizata\", "
+        "F.CurrentValue as \"Valoare|Ramasa\", S.Nume as \"Stare\" "
         "from _MF_Fisa F left join _MF_Clasa C on C.IdClasaMF = F.IdClasaMF "
         "left join _ElemDictionar S on S.IdElemDic = F.IdStare "
         "where F.IsObiectInventar = 0 order by F.NrInventar, F.IdFisaMF")),
-        {"Valoare|Intrare", "Valoare|Amortizata", "Valoare|Ramasa"}));
+        {"Valoare|Intrare", "Valoare|Amortizata", "Valoare|Ramasa"});
+    if (!rs.rows.isEmpty()) {
+        QVector<QVariant> total(rs.columnCount());
+        total[rs.columnIndex(QStringLiteral("Denumire"))] = QStringLiteral("Total");
+        for (const char* name : {"Valoare|Intrare", "Valoare|Amortizata", "Valoare|Ramasa"}) {
+            const int c = rs.columnIndex(QString::fromUtf8(name));
+            pv::Money sum;
+            for (const auto& row : rs.rows)
+                if (!row[c].isNull())
+                    sum += row[c].value<pv::Money>();
+            total[c] = QVariant::fromValue(sum);
+        }
+        rs.rows.append(total);
+    }
+    call.setResult(rs);
 }
 
 // The depreciation the sheets executed in each month of a year, per card.

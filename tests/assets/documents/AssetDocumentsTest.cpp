@@ -783,18 +783,31 @@ TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsIt
                                   .toInt();
     EXPECT_EQ(notes("IdDocumentMF", commissioning), QStringList{QStringLiteral("214|231|1200000")});
 
-    // Its investment, open, with a confirmed reception PV of 2 x 450.00 and
-    // 1 x 1,250.50 posted 231 = 404, and the voucher that moved it to
-    // Productie.
+    // Its investments: its acquisition, finished, with a confirmed reception
+    // PV of 12,000.00 (before the commissioning takes it from 231), and its
+    // extension, open, with a confirmed reception PV of 2 x 450.00 and
+    // 1 x 1,250.50, each posted 231 = 404, so 231 holds in debit what the open
+    // investment cost, 2,150.50; and the voucher that moved it to Productie.
     EXPECT_EQ(rows(QStringLiteral("select I.Denumire, S.Cod, cast(round(sum(X.Valoare) * 100) as integer) from _MF_Investitie I "
                                   "join _ElemDictionar S on S.IdElemDic = I.IdStare join _MF_InvestitieXElemDocument X "
                                   "on X.IdSpatiu = I.IdSpatiu and X.IdInvestitie = I.IdInvestitie where I.IdFisaMF = %1 "
-                                  "group by I.Denumire, S.Cod").arg(copier)),
-              QStringList{QStringLiteral("Extindere memorie copiator|A|215050")});
-    const int reception = scalar(QStringLiteral("select IdDocument from _Document where IdTipTran = %1 and IsConfirmat = 1")
-                                     .arg(assets::TranInvestmentReception))
-                              .toInt();
-    EXPECT_EQ(notes("IdDocument", reception), QStringList{QStringLiteral("231|404|215050")});
+                                  "group by I.Denumire, S.Cod order by I.Denumire").arg(copier)),
+              (QStringList{QStringLiteral("Achizitie copiator birou|T|1200000"),
+                           QStringLiteral("Extindere memorie copiator|A|215050")}));
+    const QStringList receptions = rows(QStringLiteral("select IdDocument from _Document where IdTipTran = %1 and IsConfirmat = 1 "
+                                                       "order by DataDocument")
+                                            .arg(assets::TranInvestmentReception));
+    ASSERT_EQ(receptions.size(), 2);
+    EXPECT_EQ(notes("IdDocument", receptions[0].toInt()), QStringList{QStringLiteral("231|404|1200000")});
+    EXPECT_EQ(notes("IdDocument", receptions[1].toInt()), QStringList{QStringLiteral("231|404|215050")});
+    EXPECT_EQ(rows(QStringLiteral("select cast(round((coalesce(sum(case when C.Symbol like '231%' then D.DebitValue end), 0) "
+                                  "- coalesce(sum(case when K.Symbol like '231%' then D.CreditValue end), 0)) * 100) as integer) "
+                                  "from _C_AccountingNoteDetail D join _C_AccountingNote_All N on N.IdSpatiu = D.IdSpatiu "
+                                  "and N.IdAccountingNote = D.IdAccountingNote left join _C_Account C on C.IdAccount = D.IdDebitAccount "
+                                  "left join _C_Account K on K.IdAccount = D.IdCreditAccount where N.IdAccountSystem = 0 "
+                                  "and N.State in (0, 1)")),
+              QStringList{QStringLiteral("215050")})
+        << "231's balance: the open investment's cost, in debit";
     EXPECT_EQ(rows(QStringLiteral("select M.IsConfirmat, C.Name from _MF_DocumentMaster M join _MF_DocumentMasterXDocument X "
                                   "on X.IdSpatiu = M.IdSpatiu and X.IdDocumentMFMaster = M.IdDocumentMFMaster join _MF_Document D "
                                   "on D.IdSpatiu = X.IdSpatiu and D.IdDocumentMF = X.IdDocumentMF join _MF_Fisa F on F.IdFisaMF = "

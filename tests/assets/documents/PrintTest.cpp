@@ -187,6 +187,39 @@ TEST_P(AssetPrintTest, EveryPVOverOneCardPrintsItsKindNumberCardAndValues)
     }
 }
 
+// A disposal of a lathe of 12,000.00 depreciated by 2,500.00: its PV names
+// the depreciation it writes off (2,500.00) and the net value it puts on
+// expenses (9,500.00); a PV of another kind prints neither.
+TEST_P(AssetPrintTest, ADisposalPVPrintsTheDepreciationWrittenOffAndTheNetValueExpensed)
+{
+    PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    const int lathe = asset(QStringLiteral("Strung vechi"), 7201, assets::CardStateActive);
+    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+        programConnection().execute(
+            QStringLiteral("update %1 set CurrentValue = 9500 where IdFisaMF = %2").arg(QString::fromLatin1(table)).arg(lathe));
+    asset(QStringLiteral("Strung nou"), 7202, assets::CardStateActive);
+    struct Case {
+        const char* action;
+        const char* inventory;
+        bool disposal;
+    };
+    for (const Case& c : {Case{"acScoatereUz", "7201", true}, Case{"acPunereConsMF", "7202", false}}) {
+        SCOPED_TRACE(c.action);
+        auto* f = open<TFFDocumentMF>(c.action);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+        ASSERT_TRUE(Type(f, "edDataDocument", QStringLiteral("20/03/2026")));
+        ASSERT_TRUE(offerCard(f, c.inventory, true));
+        Click(f, "chkConfirmat");
+        EXPECT_EQ(save(f), QStringList());
+        const QString text = print(printed, f, f->acTiparire());
+        EXPECT_EQ(text.contains(QStringLiteral("Amortizare scoasă din evidență: 2 500.00")), c.disposal) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Valoare netă trecută pe cheltuieli: 9 500.00")), c.disposal) << text.toStdString();
+        EXPECT_FALSE(text.isEmpty());
+        f->close();
+    }
+}
+
 // The fixed-asset reception PV: a line of the store typed, 2 x 100.00 and
 // 3 x 50.50, its total 351.50.
 TEST_P(AssetPrintTest, AReceptionPVPrintsItsLinesAndTotal)
@@ -295,8 +328,11 @@ TEST_P(AssetPrintTest, TheDocumentsOverSeveralCardsPrintEveryCardAndTheirTotal)
     df->close();
 }
 
-// Units of an inventory object taken out of management: 3 of 4 at 250.00.
-TEST_P(AssetPrintTest, ATakeOutOfUnitsPrintsItsQuantityAndValue)
+// Units of an inventory object taken out of management: 3 of 4 at 250.00,
+// the card 1,000.00 of which 200.00 depreciated. It prints as an asset
+// document: the card, the units, and what they carry off it: 750.00 of
+// entry value, 150.00 of depreciation written off, 600.00 net to expenses.
+TEST_P(AssetPrintTest, ATakeOutOfUnitsPrintsTheCardItsUnitsDepreciationAndNetValue)
 {
     Goods goods;
     goods.product = AssetProduct;
@@ -308,7 +344,7 @@ TEST_P(AssetPrintTest, ATakeOutOfUnitsPrintsItsQuantityAndValue)
     const int object = insertCard(QStringLiteral("Scaun ergonomic"), assets::CardStateActive, 12, 1, 1);
     for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
         programConnection().execute(QStringLiteral("update %1 set NrInventar = 7301, Cant = 4, EnterValue = 1000, InitialValue = 1000, "
-                                                   "CurrentValue = 1000, IdElemDocumentIntrare = %2, IdCentruCost = 9101 "
+                                                   "CurrentValue = 800, IdElemDocumentIntrare = %2, IdCentruCost = 9101 "
                                                    "where IdFisaMF = %3")
                                         .arg(QString::fromLatin1(table))
                                         .arg(line)
@@ -339,9 +375,11 @@ TEST_P(AssetPrintTest, ATakeOutOfUnitsPrintsItsQuantityAndValue)
     EXPECT_EQ(save(f), QStringList());
     const QString number = f->BOMD()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
     expectShown(print(printed, f, f->acTiparire()),
-                {QStringLiteral("Scoatere din gestiune obiect inventar"), QStringLiteral("Numar: ") + number,
-                 QStringLiteral("Data: 15/06/2026"), QStringLiteral("3.000 250.0000"),
-                 QStringLiteral("Total 750.00")});
+                {QStringLiteral("Scoatere din gestiune obiect inventar"), QStringLiteral("Număr: ") + number,
+                 QStringLiteral("Data: 15/06/2026"), QStringLiteral("Număr de inventar: 7301"),
+                 QStringLiteral("Denumire: Scaun ergonomic"), QStringLiteral("Cantitate scoasă din gestiune: 3"),
+                 QStringLiteral("Valoare de intrare: 750.00"), QStringLiteral("Amortizare înregistrată: 150.00"),
+                 QStringLiteral("Valoare netă (pe cheltuieli): 600.00")});
 }
 
 // The documents of inventory objects print on their own reports: a movement

@@ -840,8 +840,8 @@ TEST_P(OpsScreenTest, AnAdvanceTakesItsEmployeesSettlementAndTheDifferenceIsPaid
 }
 
 // "Tipareste" prints the settlement's report: with the setting "Sufix rpt"
-// the suffixed one when it is there, else Decont.rpt; with no suffix only
-// a Decont.rpt that is there.
+// the suffixed one when it is there, else Decont.rpt; with no Decont.rpt it
+// says the file is missing rather than doing nothing.
 TEST_P(OpsScreenTest, TheSettlementPrintsItsSuffixedReportOrTheCommonOne)
 {
     QStringList printed;
@@ -879,6 +879,10 @@ TEST_P(OpsScreenTest, TheSettlementPrintsItsSuffixedReportOrTheCommonOne)
     QFile::remove(QDir(folder).filePath(QStringLiteral("Decont.rpt")));
     suffix(QString());
     EXPECT_EQ(print(), QString());
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("Nu exista fisierul raport: "))) << said[0].toStdString();
+    EXPECT_TRUE(said[0].endsWith(QStringLiteral("Decont.rpt"))) << said[0].toStdString();
+    said.clear();
     // The preview is titled by the report file printed.
     writeReport(QStringLiteral("Decont.rpt"), QStringLiteral("Decont general"));
     EXPECT_EQ(print(), QStringLiteral("Decont"));

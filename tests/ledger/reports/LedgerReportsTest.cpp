@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <array>
 
@@ -30,6 +31,7 @@
 #include "ledger/reports/FRapoarteContabile.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
 #include "platform/widgets/DBEditors.h"
@@ -374,6 +376,36 @@ TEST_P(LedgerReportsTest, TheChecksOfTheParametersComeBeforeAnyRun)
     interval(sheet, QDate(2024, 2, 1), QDate(2024, 2, 29));
     set(sheet, "IdCont", QVariant());
     EXPECT_EQ(refusal(sheet), QStringLiteral("Introduceti contul pentru care se face raportul!"));
+}
+
+// "Tipareste" shows the report in the program's preview, as a document's
+// print does (the printer chosen there, or a PDF), never straight to the
+// default printer; pressed before a run it says why nothing prints.
+TEST_P(LedgerReportsTest, TiparesteShowsTheRunReportInThePreview)
+{
+    TFFRapoarteContabile* f = open("acBalantaVerificare");
+    ASSERT_NE(f, nullptr);
+    QList<report::ReportLayout> previewed;
+    const report::PreviewHandler previous =
+        report::setPreviewHandler([&](const report::ReportLayout& layout, const QString&) { previewed << layout; });
+    const auto restore = qScopeGuard([&] { report::setPreviewHandler(previous); });
+    {
+        pv::test::Said said;
+        EXPECT_TRUE(pv::test::Click(f, "btnTipareste"));
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Executati raportul inainte de tiparire!")});
+    }
+    EXPECT_TRUE(previewed.isEmpty());
+    f->BO()->ChooseYear(9024);
+    f->BO()->ChooseMonth(902402);
+    EXPECT_EQ(refusal(f), QString());
+    pv::test::Said said;
+    EXPECT_TRUE(pv::test::Click(f, "btnTipareste"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    ASSERT_EQ(previewed.size(), 1);
+    QStringList texts;
+    for (const report::LayoutPage& page : previewed[0].pages)
+        texts << page.texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Total balanta"))) << texts.join(u'|').toStdString();
 }
 
 TEST_P(LedgerReportsTest, TheJournalRegisterListsTheLinesOfItsJournal)

@@ -63,13 +63,15 @@ TEST_P(RegisterReportsTest, FixedAssetsAndTheirDepreciationByMonth)
 {
     auto& con = connection();
     // A lathe of 12,000.00 over 36 months, two months depreciated by sheets
-    // in 2026 and one in 2025; the March row is only planned. An inventory
-    // object is not a fixed asset of the register.
+    // in 2026 and one in 2025; the March row is only planned. A copier of
+    // 10,000.00 that lost 500.00 before any sheet (carried in with it). An
+    // inventory object is not a fixed asset of the register.
     for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"}) {
         con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdFisaMF, IdFisaIstoric, NrInventar, Denumire, IsObiectInventar, "
                                    "DurataFunc, DateBeginAmort, EnterValue, CurrentValue) values "
                                    "(1, 1, 1, 9001, 'Strung CNC', 0, 36, '2025-12-01', 12000, 11233.34), "
-                                   "(1, 2, 2, 9002, 'Scaun', 1, 12, '2026-01-01', 300, 300)")
+                                   "(1, 2, 2, 9002, 'Scaun', 1, 12, '2026-01-01', 300, 300), "
+                                   "(1, 3, 3, 9003, 'Copiator', 0, 60, '2026-01-01', 10000, 9500)")
                         .arg(QString::fromLatin1(table)));
     }
     con.execute(QStringLiteral("insert into _MF_AmortizareProgramata (IdSpatiu, IdFisaMF, Data, Amortizare, IdDocumentMF) values "
@@ -79,8 +81,11 @@ TEST_P(RegisterReportsTest, FixedAssetsAndTheirDepreciationByMonth)
     EXPECT_EQ(shown("_rpt__RegistruMF"),
               (QStringList{"Nr. inventar:I|Denumire:S|Cod clasificare:S|Inceput amortizare:D|Durata (luni):I|"
                            "Valoare|Intrare:M|Valoare|Amortizata:M|Valoare|Ramasa:M|Stare:S",
-                           "9001|Strung CNC||2025-12-01|36|12000.00|766.66|11233.34|"}))
-        << "the register";
+                           "9001|Strung CNC||2025-12-01|36|12000.00|766.66|11233.34|",
+                           "9003|Copiator||2026-01-01|60|10000.00|500.00|9500.00|",
+                           "|Total||||22000.00|1266.66|20733.34|"}))
+        << "the register: entry = depreciated + remaining on every row (the copier's 500.00 written off without a "
+           "sheet), and a totals row";
 
     pv::db::Params year;
     year.set(QStringLiteral("@An"), 2026).type = pv::db::FieldType::Integer;

@@ -2,7 +2,12 @@
 // program, identifiers bare, yes/no one way on both engines' values.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QTableView>
+
+#include "platform/report/ReportEngine.h"
+#include "reports/catalogue/ReportExport.h"
 
 #include "platform/db/Money.h"
 #include "reports/catalogue/FRapoarteProc.h"
@@ -40,4 +45,51 @@ TEST(ReportResultModelTest, AmountsIdentifiersAndYesNoAreShownAsElsewhere)
     // More decimals asked: the amount keeps its grouping.
     model.setDecimals(3);
     EXPECT_EQ(shown(1, 1), QStringLiteral("-1 234 567.891"));
+}
+
+// A result printed: a column the grid keeps narrow still gets the width of
+// its widest amount, and long titles wrap at their words inside their
+// column; no two texts of the page overlap, so no heading runs into the
+// next and no amount is cut.
+TEST(ReportResultModelTest, APrintedResultNeitherCutsAmountsNorOverlapsItsHeadings)
+{
+    pv::db::ResultSet rs;
+    rs.columns = {{QStringLiteral("Nr. inventar"), FieldType::Integer, 0},
+                  {QStringLiteral("Denumire"), FieldType::String, 100},
+                  {QStringLiteral("Valoare de intrare a mijlocului fix"), FieldType::Money, 0},
+                  {QStringLiteral("Amortizarea inregistrata pana la data raportului"), FieldType::Money, 0}};
+    const auto money = [](const char* s) { return QVariant::fromValue(*pv::Money::parse(QLatin1String(s))); };
+    rs.rows = {{2001, QStringLiteral("Copiator birou"), money("1234567890.12"), money("987654321.98")},
+               {QVariant(), QStringLiteral("Total"), money("1234567890.12"), money("987654321.98")}};
+    ReportResultModel model;
+    model.setResult(rs);
+    // The grid's widths: the amounts' columns far too narrow for them.
+    const QList<reports::ShownColumn> columns{{0, rs.columns[0].name, 60}, {1, rs.columns[1].name, 400},
+                                              {2, rs.columns[2].name, 10}, {3, rs.columns[3].name, 10}};
+    const report::ReportLayout layout = reports::ResultPrintLayout(model, columns, {}, QStringLiteral("Registru"), QString());
+    ASSERT_EQ(layout.pages.size(), 1);
+    QList<report::LayoutItem> texts;
+    for (const report::LayoutItem& it : layout.pages[0].items)
+        if (it.kind == report::LayoutItem::Text && !it.text.isEmpty())
+            texts << it;
+    QStringList shown;
+    for (const auto& it : texts)
+        shown << it.text;
+    for (const char* amount : {"1 234 567 890.12", "987 654 321.98"})
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(amount))) << shown.join(u'|').toStdString();
+    // The long titles took more than one line, each line one of its words' runs.
+    EXPECT_FALSE(shown.contains(QStringLiteral("Amortizarea inregistrata pana la data raportului")));
+    for (int i = 0; i < texts.size(); ++i) {
+        // Each text fits its box as the printer draws it.
+        QFont f = texts[i].font;
+        QImage probe(10, 10, QImage::Format_RGB32);
+        probe.setDotsPerMeterX(48000);
+        QPainter painter(&probe);
+        painter.setFont(f);
+        const double widthMm = painter.fontMetrics().horizontalAdvance(texts[i].text) / 48.0;
+        EXPECT_LE(widthMm, texts[i].rect.width() + 0.5) << texts[i].text.toStdString();
+        for (int j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(texts[i].rect.intersects(texts[j].rect.adjusted(0.01, 0.01, -0.01, -0.01)))
+                << texts[i].text.toStdString() << " / " << texts[j].text.toStdString();
+    }
 }

@@ -1,0 +1,182 @@
+// The forms a user hands out, printed from their screens on the demo
+// company: each screen opened from its menu, the first listed document
+// clicked and entered with the mouse, its print button pressed; the print,
+// read back from its PDF (pdftotext), names the company that issues it and
+// carries the mentions of its standard form. Both engines.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QToolButton>
+
+#include "framework/forms/FLookupForm.h"
+#include "framework/forms/FMasterDetail.h"
+#include "platform/widgets/DBGrid.h"
+#include "shell/FBCommon.h"
+#include "tests/support/PrintCapture.h"
+#include "tests/support/UserInput.h"
+#include "tests/user/UserAtTheScreens.h"
+
+using namespace pv;
+
+namespace {
+
+class PrintFormsTest : public test::UserAtTheScreens {
+protected:
+    // The shown button (tool or push) captioned `caption`.
+    static QAbstractButton* buttonCaptioned(QWidget* form, const QString& caption)
+    {
+        if (auto* business = qobject_cast<TFFBusinessForm*>(form))
+            business->ActionList1Update();
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+            QString text = b->text();
+            if (auto* tool = qobject_cast<QToolButton*>(b); tool && tool->defaultAction())
+                text = tool->defaultAction()->text();
+            if (text.remove(QLatin1Char('&')) == caption && b->isVisibleTo(form))
+                return b;
+        }
+        return nullptr;
+    }
+    // A click on the first shown cell of the list's first row, then the
+    // list's button into the document; false when the list is empty.
+    static bool enterFirst(TFFMasterDetail* f)
+    {
+        wdg::DBGrid* g = f->DBGrid1();
+        if (!g || !g->model() || g->model()->rowCount() == 0)
+            return false;
+        QModelIndex cell;
+        for (int c = 0; c < g->model()->columnCount() && !cell.isValid(); ++c)
+            if (!g->isColumnHidden(c) && g->columnWidth(c) > 0)
+                cell = g->model()->index(0, c);
+        g->scrollTo(cell);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
+        QCoreApplication::processEvents();
+        if (!f->InDetailView && f->acMasterDetail() && f->acMasterDetail()->isEnabled())
+            test::ClickAction(f, "acMasterDetail");
+        return true;
+    }
+};
+
+// Every kind that printed "Nu exista fisierul raport" or had no print at all
+// now prints its form. The company (the demo's "Porvento Demo SRL", fiscal
+// code RO12345674) heads each form that a third party receives.
+TEST_P(PrintFormsTest, EveryFormAUserHandsOutPrintsFromItsScreen)
+{
+    struct Case {
+        const char* category;
+        const char* caption;
+        const char* print;
+        QStringList shown;
+    };
+    const QList<Case> cases{
+        {"Financiar", "Chitanta casa", "Tiparire",
+         {"CHITANȚĂ", "Unitatea: Porvento Demo SRL", "Cod de identificare fiscală: RO12345674", "Am primit de la:",
+          "Nr. de ordine în registrul comerțului:", "suma de:", "reprezentând:", "Casier,"}},
+        {"Financiar", "Borderou chitante", "Tiparire",
+         {"Borderou de chitanțe", "Unitatea: Porvento Demo SRL", "Agent:", "Total borderou", "Primit (casier),"}},
+        {"Dididavuzurav", "Comanda furnizor", "Tiparire",
+         {"Comandă către furnizor", "Unitatea: Porvento Demo SRL", "Furnizor:", "Valoare fără TVA", "Total comandă"}},
+        {"Achizitii", "DVI", "Tiparire",
+         {"Declarație vamală de import", "Unitatea: Porvento Demo SRL", "Număr DVI:", "Taxe vamale", "Comision vamal"}},
+        {"Dididavuzurav", "Extras cont", "Tiparire fisa cont", {"Fisa contului", "Sold initial debit:"}},
+        {"Financiar", "Registru casa", "Tiparire", {"Registrul chitanțelor fiscale", "Unitatea: Porvento Demo SRL", "Agent:"}},
+        {"Financiar", "Anulare documente incasare", "Tiparire", {"Unitatea: Porvento Demo SRL", "Stare:", "Partener:", "Suma:"}},
+        {"Financiar", "Anulare documente plata", "Tiparire", {"Unitatea: Porvento Demo SRL", "Stare:", "Partener:", "Suma:"}},
+        {"Financiar", "Stornare document incasare", "Tiparire", {"Unitatea: Porvento Demo SRL", "Stare:", "Suma:"}},
+        {"Financiar", "Stornare document plata", "Tiparire", {"Unitatea: Porvento Demo SRL", "Stare:", "Suma:"}},
+        {"Financiar", "Modificare stare document incasare", "Tiparire", {"Unitatea: Porvento Demo SRL", "Stare:", "Suma:"}},
+        {"Financiar", "Modificare stare document plata", "Tiparire", {"Unitatea: Porvento Demo SRL", "Stare:", "Suma:"}},
+        {"Financiar", "Plati banca facturi", "Tiparire",
+         {"ORDIN DE PLATĂ", "Plătitor: Porvento Demo SRL", "Cod fiscal: RO12345674", "Beneficiar:", "Cont plătitor (IBAN):",
+          "Cont beneficiar (IBAN):", "Reprezentând:"}},
+        {"Dididavuzurav", "Bilant contabil", "Tiparire", {"Unitatea: Porvento Demo SRL", "Formular:", "Anul:", "Administrator,"}},
+        {"Salarii", "Pontaj", "Tiparire", {"Foaie colectivă de prezență", "Numele și prenumele", "Total"}},
+        {"Dididavuzurav", "Deconturi", "Tipareste",
+         {"Decont de cheltuieli", "Unitatea: Porvento Demo SRL", "Salariat:", "Total avansuri primite",
+          "Total cheltuieli justificate"}},
+    };
+    asUser([&](TMainForm& main) {
+        test::PrintCapture printed(*FBCommon(), QStringLiteral(PV_APP_REPORTS));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.caption);
+            said.clear();
+            const bool timesheet = QLatin1String(c.caption) == QLatin1String("Pontaj");
+            if (timesheet)
+                // The timesheet asks for its month once it shows: the first offered.
+                onNextModal([](QDialog* d) {
+                    auto* picker = qobject_cast<TFFLookupForm*>(d);
+                    if (!picker)
+                        return int(QDialog::Rejected);
+                    picker->show();
+                    QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+                    return picker->result();
+                });
+            QWidget* w = openFromMenu(main, c.category, c.caption);
+            if (!w) {
+                ADD_FAILURE() << "no screen: " << saidText();
+                continue;
+            }
+            QCoreApplication::processEvents();
+            if (timesheet) {
+                QTest::qWait(50);
+                auto* md = qobject_cast<TFFMasterDetail*>(w);
+                ASSERT_NE(md, nullptr);
+                EXPECT_TRUE(test::ClickAction(md, "acMasterDetail"));
+                // Its employees brought in for the month, as the user does.
+                for (QAbstractButton* b : md->findChildren<QAbstractButton*>())
+                    if (b->text() == QLatin1String("Toti angajatii") && b->isVisible() && b->isEnabled()) {
+                        QTest::mouseClick(b, Qt::LeftButton);
+                        break;
+                    }
+                QCoreApplication::processEvents();
+            } else if (auto* md = qobject_cast<TFFMasterDetail*>(w)) {
+                EXPECT_TRUE(enterFirst(md)) << "the demo lists no document";
+            }
+            QAbstractButton* button = buttonCaptioned(w, QString::fromLatin1(c.print));
+            if (!button) {
+                ADD_FAILURE() << "no " << c.print;
+                w->close();
+                continue;
+            }
+            said.clear();
+            const qsizetype before = printed.texts.size();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(said.isEmpty()) << saidText();
+            EXPECT_EQ(printed.texts.size(), before + 1) << "one print";
+            if (printed.texts.size() == before + 1) {
+                test::ExpectPrinted(printed.texts.last(), c.shown);
+                EXPECT_FALSE(printed.texts.last().contains(QStringLiteral("NULL"), Qt::CaseInsensitive));
+            }
+            w->close();
+            QCoreApplication::processEvents();
+        }
+    });
+}
+
+// A print pressed on an empty list says there is nothing to print and
+// prints nothing: the demo has no cash transfer and no compensation minutes.
+TEST_P(PrintFormsTest, APrintOnAnEmptyListSaysThereIsNothingToPrint)
+{
+    asUser([&](TMainForm& main) {
+        test::PrintCapture printed(*FBCommon(), QStringLiteral(PV_APP_REPORTS));
+        for (const char* caption : {"Transfer intre case", "Compensare facturi nota"}) {
+            SCOPED_TRACE(caption);
+            auto* f = openFromMenu<TFFMasterDetail>(main, "Dididavuzurav", caption);
+            ASSERT_NE(f, nullptr) << saidText();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(f->DBGrid1()->model()->rowCount(), 0);
+            QAbstractButton* button = buttonCaptioned(f, QStringLiteral("Tiparire"));
+            ASSERT_NE(button, nullptr);
+            said.clear();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(said, QStringList{QStringLiteral("Nu exista niciun document de tiparit!")});
+            f->close();
+        }
+        EXPECT_TRUE(printed.texts.isEmpty());
+    });
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(PrintFormsTest);
