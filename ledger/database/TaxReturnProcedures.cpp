@@ -613,6 +613,13 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         bool hasVat() const { return tip != QLatin1String("V"); }
     };
     QMap<QString, Op> ops;
+    // An operation is known by its kind, partner kind, rate and partner: a
+    // partner registered in Romania by the digits of its code, a foreign
+    // one by its own code, letters and all, a person by name.
+    const auto opKey = [](const QString& tip, int kind, int rate, const QString& code, const QString& den) {
+        const QString cui = kind == 1 ? cuiDigits(code) : kind >= 3 ? code : QString();
+        return QStringLiteral("%1|%2|%3|%4").arg(tip).arg(kind).arg(rate, 3, 10, QLatin1Char('0')).arg(cui.isEmpty() ? den : cui);
+    };
     QHash<int, QSet<QString>> partnersByKind;
     for (const auto& r : lines.rows) {
         const QString tip = r[0].toString().trimmed();
@@ -620,11 +627,9 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         const int rate = r[2].toInt();
         const QString code = r[3].toString().trimmed();
         const QString den = r[4].toString().trimmed();
-        // A partner registered in Romania by the digits of its code; a
-        // foreign one by its own code, letters and all; a person by name.
         const QString cui = kind == 1 ? cuiDigits(code) : kind >= 3 ? code : QString();
         const QString partnerKey = cui.isEmpty() ? den : cui;
-        Op& op = ops[QStringLiteral("%1|%2|%3|%4").arg(tip).arg(kind).arg(rate, 3, 10, QLatin1Char('0')).arg(partnerKey)];
+        Op& op = ops[opKey(tip, kind, rate, code, den)];
         op.tip = tip;
         op.kind = kind;
         op.rate = rate;
@@ -637,6 +642,53 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         op.vat += moneyOf(r[6]);
         partnersByKind[kind].insert(partnerKey);
     }
+    // The goods and services under the domestic reverse charge by the
+    // category their product carries (the form's code), per operation of
+    // kind V or C: the op11 of the op1, and per partner kind and rate the
+    // detaliu of the summary, by its goods code (a cereal's tariff code is
+    // goods code 21).
+    struct Category {
+        qint64 docs = 0;
+        Money base, vat;
+    };
+    QMap<QString, QMap<QString, Category>> categories;
+    for (const auto& r : con.select(
+             QStringLiteral("select L.TipTranzactie, L.TipPartener, L.ProcTVA, L.RO, L.Partener, trim(P.CodTaxareInversa), "
+                            "count(distinct L.IdDocument), sum(%1), sum(%2) from _C_Declaratia394_Facturi L "
+                            "inner join _Document D on D.IdSpatiu = L.IdSpatiu and D.IdDocument = L.IdDocument %3"
+                            "inner join _Produs P on P.IdProdus = ED.IdProdus "
+                            "where L.IdDeclaratie = :id and L.TipTranzactie in ('V', 'C') and trim(coalesce(P.CodTaxareInversa, '')) <> '' "
+                            "and cast(round(coalesce(ED.ProcTVA, 0)) as integer) = L.ProcTVA "
+                            "group by L.TipTranzactie, L.TipPartener, L.ProcTVA, L.RO, L.Partener, trim(P.CodTaxareInversa)")
+                 .arg(lineBaseSql(), lineVatSql(QStringLiteral("L.ProcTVA")), lineJoinsSql(con)),
+             p)
+             .rows) {
+        Category& cat = categories[opKey(r[0].toString().trimmed(), r[1].toInt(), r[2].toInt(), r[3].toString().trimmed(),
+                                         r[4].toString().trimmed())][r[5].toString()];
+        cat.docs += r[6].toLongLong();
+        cat.base += moneyOf(r[7]);
+        cat.vat += moneyOf(r[8]);
+    }
+    const auto goodsCode = [](const QString& code) {
+        const int n = code.toInt();
+        return n >= 21 && n <= 36 ? n : 21;
+    };
+    QMap<QPair<int, int>, QMap<int, QHash<QString, qint64>>> details;
+    for (auto it = categories.cbegin(); it != categories.cend(); ++it) {
+        const Op& op = ops.value(it.key());
+        for (auto c = it->cbegin(); c != it->cend(); ++c) {
+            QHash<QString, qint64>& d = details[{op.kind, op.rate}][goodsCode(c.key())];
+            if (op.tip == QLatin1String("V")) {
+                d[QStringLiteral("nrLivV")] += c->docs;
+                d[QStringLiteral("bazaLivV")] += lei(c->base);
+            } else {
+                d[QStringLiteral("nrAchizC")] += c->docs;
+                d[QStringLiteral("bazaAchizC")] += lei(c->base);
+                d[QStringLiteral("tvaAchizC")] += lei(c->vat);
+            }
+        }
+    }
+
     // The summaries: sums of the operations' whole lei.
     struct Summary {
         QHash<QString, qint64> docs, base, vat;
@@ -793,7 +845,20 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
             if (tip != QLatin1String("V"))
                 s[QStringLiteral("tva") + tip] = num(it->vat.value(tip));
         }
-        w.element("rezumat1", s);
+        const auto detail = details.constFind(it.key());
+        if (detail == details.cend()) {
+            w.element("rezumat1", s);
+            continue;
+        }
+        w.begin("rezumat1", s);
+        for (auto d = detail->cbegin(); d != detail->cend(); ++d) {
+            FormValues v;
+            v[QStringLiteral("bun")] = num(d.key());
+            for (auto a = d->cbegin(); a != d->cend(); ++a)
+                v[a.key()] = num(a.value());
+            w.element("detaliu", v);
+        }
+        w.end("rezumat1");
     }
 
     // By rate (at most five): the invoices, the values typed per rate and
@@ -875,7 +940,8 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         w.element("facturi", f, QStringLiteral("Factura anulata %1 %2").arg(r[0].toString().trimmed(), r[1].toString()));
     }
 
-    for (const Op& op : ops) {
+    for (auto opIt = ops.cbegin(); opIt != ops.cend(); ++opIt) {
+        const Op& op = *opIt;
         const QString record = QStringLiteral("Partenerul %1%2").arg(op.den, op.cui.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(op.cui));
         if (op.cui.size() > 50)
             throw DbError(QStringLiteral("%1: codul are %2 caractere, formularul primeste cel mult 50").arg(record).arg(op.cui.size()));
@@ -892,7 +958,22 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         o[QStringLiteral("baza")] = num(op.baseLei());
         if (op.hasVat())
             o[QStringLiteral("tva")] = num(op.vatLei());
-        w.element("op1", o, record);
+        const auto cats = categories.constFind(opIt.key());
+        if (cats == categories.cend()) {
+            w.element("op1", o, record);
+            continue;
+        }
+        w.begin("op1", o, record);
+        for (auto c = cats->cbegin(); c != cats->cend(); ++c) {
+            FormValues v;
+            v[QStringLiteral("nrFactPR")] = num(c->docs);
+            v[QStringLiteral("codPR")] = c.key();
+            v[QStringLiteral("bazaPR")] = num(lei(c->base));
+            if (op.hasVat())
+                v[QStringLiteral("tvaPR")] = num(lei(c->vat));
+            w.element("op11", v, record);
+        }
+        w.end("op1");
     }
 
     // One op2 per kind of the period's month: registers and receipts only
@@ -1279,6 +1360,9 @@ enum class PartnerPlace { Domestic, MemberState, Outside };
 // The D300 and the D390 read the same groups, so that they agree.
 struct ForeignGroup {
     qint64 partner = 0;
+    // Where the partner is; a line bearing Romanian VAT (a rate and its
+    // VAT, no reverse charge) is a supply or acquisition on the national
+    // territory whatever the partner's country: Domestic.
     PartnerPlace place = PartnerPlace::Outside;
     bool sale = false, reverse = false, service = false;
     QVariant code;
@@ -1329,6 +1413,8 @@ QList<ForeignGroup> foreignGroups(Connection& con, const Header& h)
         g.service = r[4].toInt() != 0;
         g.base = moneyOf(r[5]);
         g.vat = moneyOf(r[6]);
+        if (!g.reverse && g.rate > 0 && !g.vat.isZero())
+            g.place = PartnerPlace::Domestic;
         out << g;
     }
     return out;
@@ -1744,7 +1830,8 @@ QStringList d300File(Connection& con, const Header& h, const QVariant& id)
                 throw DbError(QStringLiteral("Declaratia 300 a perioadei %1 - %2 nu poate fi scrisa: celula %3 (%4) nu exista in "
                                              "formularul perioadei")
                                   .arg(h.start().toString(QStringLiteral("dd/MM/yyyy")), h.end().toString(QStringLiteral("dd/MM/yyyy")),
-                                       name, QString::number(rs.rows[0][i].toLongLong())));
+                                       name.startsWith(QLatin1Char('r'), Qt::CaseInsensitive) ? name.toUpper() : name,
+                                       QString::number(rs.rows[0][i].toLongLong())));
         }
     root[QStringLiteral("totalPlata_A")] = num(control);
     FormXmlWriter w(form);

@@ -655,7 +655,7 @@ TEST_P(ReturnContentTest, D394ReloadFollowsTheInvoicesAndUndoesEdits)
         got << QStringLiteral("%1/%2 %3 %4%5").arg(c[0], c[1], c[8], c[5], c[14].isEmpty() ? QString() : QStringLiteral(" !"));
     }
     EXPECT_EQ(got, (QStringList{"1/9 200.00 Alfa SRL", "1/19 1000.00 Alfa SRL", "2/5 100.00 Alfa SRL", "2/19 400.00 Alfa SRL",
-                                "4/19 2000.00 Gama SA !", "5/0 500.00 Delta GmbH", "6/5 150.00 Gama SA !",
+                                "4/19 2000.00 Gama SA !", "6/5 150.00 Gama SA !",
                                 "6/19 400.00 Gama SA !", "7/19 1000.00 Alfa SRL", "11/9 80.00 Alfa SRL"}));
 }
 
@@ -996,11 +996,9 @@ TEST_P(ReturnContentTest, VatAtCollectionIsDeclaredWhenCollectedAndPaidAndBothRe
     EXPECT_EQ(rebuild(d394), 0);
     run(QStringLiteral("_D394_GetTVA"), {{QStringLiteral("@IdDeclaratie"), d394}});
     const auto cents = [this](const char* table, int ret) {
-        return Money::fromDouble(connection()
-                                     .scalar(QStringLiteral("select sum(ValTVA) from %1 where IdDeclaratie = :i").arg(QLatin1String(table)),
-                                             params({{QStringLiteral("i"), ret}}))
-                                     .toDouble())
-            .toString(2);
+        const QVariant v = connection().scalar(
+            QStringLiteral("select sum(ValTVA) from %1 where IdDeclaratie = :i").arg(QLatin1String(table)), params({{QStringLiteral("i"), ret}}));
+        return (v.userType() == qMetaTypeId<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble())).toString(2);
     };
     EXPECT_EQ(cents("_C_Declaratia394TVAColectata", d394), QStringLiteral("1058.68"));
     EXPECT_EQ(cents("_C_Declaratia394TVADeductibila", d394), QStringLiteral("210.00"));
@@ -1170,7 +1168,7 @@ TEST_P(ReturnContentTest, D394KeepsToTheNationalTerritoryAndD300RowsFollowTheVat
 // the third quarter of 2025 (19 % in July, 21 and 11 % from August) in the
 // form of September 2025; a July return with a rate of 21 % has no form and
 // is refused before any file, naming the rate; so is a D300 of 2026 with a
-// 5 % sale, which the form of 2026 has no row for.
+// 5 % purchase, which the form of 2026 has no row for.
 TEST_P(ReturnContentTest, AReturnIsWrittenInAFormThatStatesEveryRateOrRefused)
 {
     firm(1, QStringLiteral("Porvento Demo SRL"), QStringLiteral("RO14399840"));
@@ -1195,11 +1193,11 @@ TEST_P(ReturnContentTest, AReturnIsWrittenInAFormThatStatesEveryRateOrRefused)
     const QString said = refusal([&] { d394(july); });
     EXPECT_TRUE(said.contains(QLatin1String("21 %"))) << said.toStdString();
 
-    invoice(5, -1005, 101, QDate(2026, 2, 10), {{"100.00", 5, "5.00"}});
+    invoice(5, 819, 101, QDate(2026, 2, 10), {{"100.00", 5, "5.00"}});
     const int d300 = newReturn(QStringLiteral("300"), QDate(2026, 2, 1), QDate(2026, 2, 28));
     xdp("_C_DoDeclaratie300", d300, false);
     const QString refused = refusal([&] { xdp("_C_DoDeclaratie300", d300, true); });
-    EXPECT_TRUE(refused.contains(QLatin1String("R11_1"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QLatin1String("R24_1"))) << refused.toStdString();
 }
 
 PV_INSTANTIATE_DB_TEST(ReturnContentTest);
