@@ -1200,6 +1200,51 @@ TEST_P(ReturnContentTest, AReturnIsWrittenInAFormThatStatesEveryRateOrRefused)
     EXPECT_TRUE(refused.contains(QLatin1String("R24_1"))) << refused.toStdString();
 }
 
+// What the user sets for the D394 in November 2025: a supplier invoice
+// marked as a simplified invoice (a receipt with the company's code) is an
+// "AS" purchase; products carrying a domestic reverse-charge category
+// (wheat by its tariff code 1001, scrap by goods code 23) give the V and C
+// operations their op11 lines and their summaries a detaliu per goods code.
+TEST_P(ReturnContentTest, D394DeclaresSimplifiedInvoicesAndReverseChargeCategoriesFromTheProduct)
+{
+    auto& con = connection();
+    firm(1, QStringLiteral("Porvento Demo SRL"), QStringLiteral("RO14399840"));
+    firm(101, QStringLiteral("Alfa SRL"), QStringLiteral("RO12345678"));
+    firm(103, QStringLiteral("Gama SA"), QStringLiteral("23456789"));
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, CodTaxareInversa) values (9801, 'Grau', '1001'), "
+                               "(9802, 'Deseuri fier', '23'), (9803, 'Birotica', null)"));
+    const QDate day(2025, 11, 12);
+    invoice(1, 819, 101, day, {{"50.00", 21, "10.50"}});
+    con.execute(QStringLiteral("insert into _FacturaIn (IdSpatiu, IdDocument, IsFacturaSimplificata) values (1, 1, 1)"));
+    invoice(2, -1005, 103, day, {{"4000.00", 21, "840.00", "TI21"}, {"1000.00", 21, "210.00", "TI21"}});
+    invoice(3, 819, 103, day, {{"600.00", 21, "126.00", "TI21"}});
+    con.execute(QStringLiteral("update _ElemDocument set IdProdus = case IdElemDocument when :a then 9801 when :b then 9802 "
+                               "else 9803 end where IdDocument in (2, 3)"),
+                params({{QStringLiteral("a"), m_line - 2}, {QStringLiteral("b"), m_line - 1}}));
+    // The lines: wheat 4,000 and scrap 1,000 sold, a purchase of 600 of an
+    // article of no category.
+    const int id = newReturn(QStringLiteral("394"), QDate(2025, 11, 1), QDate(2025, 11, 30));
+    EXPECT_EQ(rebuild(id), 0);
+    const QByteArray xml = d394(id);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d394-2025"), xml), QStringList()) << xml.toStdString();
+    const auto all = pv::test::ReturnElements(xml);
+    QStringList got;
+    for (const auto& e : all) {
+        if (e.name != QLatin1String("op1") && e.name != QLatin1String("op11") && e.name != QLatin1String("detaliu"))
+            continue;
+        QStringList parts{e.name};
+        for (const char* a : {"tip", "denP", "baza", "tva", "codPR", "nrFactPR", "bazaPR", "tvaPR", "bun", "nrLivV", "bazaLivV"})
+            if (e.has(a))
+                parts << QLatin1String(a) + QLatin1Char('=') + e.text(a);
+        got << parts.join(QLatin1Char(' '));
+    }
+    EXPECT_EQ(got, (QStringList{"detaliu bun=21 nrLivV=1 bazaLivV=4000", "detaliu bun=23 nrLivV=1 bazaLivV=1000",
+                                "op1 tip=AS denP=Alfa SRL baza=50 tva=11",
+                                "op1 tip=C denP=Gama SA baza=600 tva=126",
+                                "op1 tip=V denP=Gama SA baza=5000",
+                                "op11 codPR=1001 nrFactPR=1 bazaPR=4000", "op11 codPR=23 nrFactPR=1 bazaPR=1000"}));
+}
+
 PV_INSTANTIATE_DB_TEST(ReturnContentTest);
 
 } // namespace
