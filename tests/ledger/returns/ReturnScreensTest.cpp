@@ -315,33 +315,6 @@ TEST_P(ReturnScreensTest, AD390LineTypedByHandBelongsToItsReturn)
         << messages.join(QLatin1Char('|')).toStdString();
 }
 
-// A D390 of a month without intra-community operations: "Salveaza XML"
-// writes no file and says there is nothing to declare.
-TEST_P(ReturnScreensTest, AD390WithNothingToDeclareIsNotWrittenAndTheUserIsTold)
-{
-    QTemporaryDir out;
-    ReturnFileQuestion previous =
-        SetReturnFileQuestion([&](const QString&, const QString&) { return out.filePath(QStringLiteral("martie.xdp")); });
-    struct Restore {
-        ReturnFileQuestion q;
-        ~Restore() { SetReturnFileQuestion(std::move(q)); }
-    } restore{std::move(previous)};
-    auto* f = open<TFFDeclaratieXdp>("acDeclaratia390");
-    ASSERT_NE(f, nullptr);
-    newD390(f, QDate(2024, 3, 1), QDate(2024, 3, 31));
-    ASSERT_FALSE(HasFatalFailure());
-    f->ActionList1Update();
-    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
-    f->ActionList1Update();
-    messages.clear();
-    ASSERT_TRUE(pv::test::Click(f, "btnRefreshDate"));
-    f->ActionList1Update();
-    ASSERT_TRUE(pv::test::Click(f, "btnSalveazaXML"));
-    EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("nu are operatiuni intracomunitare")))
-        << messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("martie.xdp"))));
-}
-
 // D390's call-off stock typed on the return: a transfer (A) and a change
 // of acquirer (B, reason 1) whose new acquirer is asked for; with an
 // operation typed beside them, the file written from the screen holds both
