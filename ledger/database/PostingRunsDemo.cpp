@@ -43,7 +43,7 @@ void loadPostingRunsDemo(Connection& con)
     // (the VAT return's rows 14 and 15 follow the code).
     for (const auto& [rate, code, name] :
          {std::tuple{21, "TVA21", "TVA 21%"}, std::tuple{11, "TVA11", "TVA 11%"}, std::tuple{19, "TVA19", "TVA 19%"},
-          std::tuple{9, "TVA9", "TVA 9%"}, std::tuple{0, "SCUTIT", "Scutit de TVA fara drept de deducere"},
+          std::tuple{9, "TVA9", "TVA 9%"}, std::tuple{0, "SCUTIT", "Scutit de TVA"},
           std::tuple{0, "SDD", "Scutit de TVA cu drept de deducere"}}) {
         const auto p = params({{QStringLiteral("id"), 9000 + rate},
                                {QStringLiteral("v"), rate},
