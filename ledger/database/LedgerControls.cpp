@@ -301,13 +301,17 @@ void runOn(Connection& con, const char* procedure, const QVariant& document, con
     con.callProcedure(QString::fromLatin1(procedure), p);
 }
 
-// A client invoice of 100.00 + 19 % VAT issued 100 days ago with 30 days to
-// pay, nothing collected: 70 days overdue.
+// A client invoice of 100.00 + VAT at the standard rate of its day, issued
+// 100 days ago with 30 days to pay, nothing collected: 70 days overdue.
 QVariant overdueInvoice(Connection& con, const QVariant& client, const QVariant& point, const QVariant& product)
 {
     const QDate day = con.serverTime().date().addDays(-100);
+    const int rate = StandardVatRate(day);
     const QVariant id = nextId(con, "Document");
     const Params key = params({{QStringLiteral("d"), id},
+                               {QStringLiteral("r"), rate},
+                               {QStringLiteral("t"), 100 + rate},
+                               {QStringLiteral("c"), QStringLiteral("TVA%1").arg(rate)},
                                {QStringLiteral("p"), client},
                                {QStringLiteral("w"), point},
                                {QStringLiteral("z"), day.startOfDay()},
@@ -317,21 +321,21 @@ QVariant overdueInvoice(Connection& con, const QVariant& client, const QVariant&
                                "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Partener, Descriere, Numar, NumarDocument, "
                                "ValDocument, ValCost, DataIntroducere, DataConfirmare, Curs, Comentariu) select 1, :d, :z, 0, 1, "
                                "701, -1005, (select min(IdValuta) from _Valuta where Nume = 'RON'), :p, :w, substr(Nume, 1, 100), "
-                               "'Demo', 'R' || cast(:d as varchar(20)), 'R' || cast(:d as varchar(20)), 119, 0, :z, :z, 1, "
+                               "'Demo', 'R' || cast(:d as varchar(20)), 'R' || cast(:d as varchar(20)), :t, 0, :z, :z, 1, "
                                "'Factura restanta' from _Firma where IdFirma = :p"),
                 key);
     con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, BazaImpozitare, ValTVA, ValDePlata, RestDePlata) "
-                               "values (1, :d, 100, 19, 119, 119)"),
+                               "values (1, :d, 100, :r, :t, :t)"),
                 key);
     con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata, DataLivrare) values (1, :d, 30, :z)"), key);
     con.execute(QStringLiteral("insert into _DocumentEx (IdSpatiu, IdDocument, DataContabila) values (1, :d, :z)"), key);
     con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc, "
                                "PretCuDisc, PretFaraDisc, ProcDisc, ProcTVA, IsNotStock) values (1, :l, :d, :pr, 1, 1, 100, 100, "
-                               "100, 0, 19, 1)"),
+                               "100, 0, :r, 1)"),
                 key);
-    con.execute(QStringLiteral("insert into _ElemDocumentFactura (IdSpatiu, IdElemDocument, CodTVA) values (1, :l, 'TVA19')"), key);
+    con.execute(QStringLiteral("insert into _ElemDocumentFactura (IdSpatiu, IdElemDocument, CodTVA) values (1, :l, :c)"), key);
     con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
-                               "values (1, :l, 100, 19, 0)"),
+                               "values (1, :l, 100, :r, 0)"),
                 key);
     runOn(con, "_C_ContareDocInTran", id, {{QStringLiteral("@Tip"), QStringLiteral("D")}});
     runOn(con, "_SaveCreditDocumentIntrare", id, {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QStringLiteral("C")}});

@@ -38,8 +38,13 @@ void loadPostingRunsDemo(Connection& con)
                                "(:b, 'Contare documente transferate', '_C_Conteaza')"),
                 params({{QStringLiteral("a"), NextCounterId(con, QStringLiteral("ContareTranzactii"))},
                         {QStringLiteral("b"), NextCounterId(con, QStringLiteral("ContareTranzactii"))}}));
-    for (const auto& [rate, code, name] : {std::tuple{19, "TVA19", "TVA 19%"}, std::tuple{9, "TVA9", "TVA 9%"},
-                                           std::tuple{0, "SCUTIT", "Scutit de TVA"}}) {
+    // The rates in force since August 2025 (21 and 11 %), the earlier ones
+    // kept for older documents; the exempt options by the right to deduct
+    // (the VAT return's rows 14 and 15 follow the code).
+    for (const auto& [rate, code, name] :
+         {std::tuple{21, "TVA21", "TVA 21%"}, std::tuple{11, "TVA11", "TVA 11%"}, std::tuple{19, "TVA19", "TVA 19%"},
+          std::tuple{9, "TVA9", "TVA 9%"}, std::tuple{0, "SCUTIT", "Scutit de TVA"},
+          std::tuple{0, "SDD", "Scutit de TVA cu drept de deducere"}}) {
         const auto p = params({{QStringLiteral("id"), 9000 + rate},
                                {QStringLiteral("v"), rate},
                                {QStringLiteral("c"), QString::fromLatin1(code)},

@@ -592,6 +592,47 @@ const TaxReturnForm& D394FormFor(const QDate& start)
     return formFor("D394", {{QDate(2025, 8, 1), &D394v5}, {QDate(2020, 9, 1), &D394v3}}, start);
 }
 
+QList<int> D394FormRates(const TaxReturnForm& form)
+{
+    // The forms' lists of rates (Int_coteTVASType): the form of September
+    // 2025 added 21 and 11 % to those of 2020.
+    if (&form == &D394v5)
+        return {0, 5, 9, 11, 19, 20, 21, 24};
+    return {0, 5, 9, 19, 20, 24};
+}
+
+const TaxReturnForm& D394FormFor(const QDate& start, const QDate& end, const QList<int>& rates)
+{
+    const auto statesAll = [&rates](const TaxReturnForm& form) {
+        const QList<int> known = D394FormRates(form);
+        for (int r : rates)
+            if (!known.contains(r))
+                return false;
+        return true;
+    };
+    const TaxReturnForm& first = D394FormFor(start);
+    if (statesAll(first))
+        return first;
+    // A later form in force within the period.
+    for (QDate day = start.addDays(1); day <= end; day = day.addDays(1)) {
+        const TaxReturnForm& later = D394FormFor(day);
+        if (&later != &first && statesAll(later))
+            return later;
+    }
+    QList<int> unknown;
+    const QList<int> known = D394FormRates(D394FormFor(end));
+    for (int r : rates)
+        if (!known.contains(r) && !unknown.contains(r))
+            unknown << r;
+    QStringList names;
+    for (int r : unknown)
+        names << QStringLiteral("%1 %").arg(r);
+    throw pv::db::DbError(QStringLiteral("Declaratia 394 a perioadei %1 - %2 nu poate fi scrisa: cota de TVA %3 (atributul cota) "
+                                         "nu exista in niciun formular al perioadei")
+                              .arg(start.toString(QStringLiteral("dd/MM/yyyy")), end.toString(QStringLiteral("dd/MM/yyyy")),
+                                   names.join(QStringLiteral(", "))));
+}
+
 const TaxReturnForm& D300FormFor(const QDate& start)
 {
     return formFor("D300", {{QDate(2026, 1, 1), &D300v12}, {QDate(2019, 8, 1), &D300v6}}, start);

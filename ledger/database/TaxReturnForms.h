@@ -20,6 +20,7 @@
 // the whole file as not well-formed.
 
 #include <QDate>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,15 @@ struct TaxReturnForm {
 // The form of a return whose period starts on `start`; throws
 // pv::db::DbError when no form of the return covers that period.
 const TaxReturnForm& D394FormFor(const QDate& start);
+// The VAT rates a D394 form can state (its list of `cota`).
+QList<int> D394FormRates(const TaxReturnForm& form);
+// The form a D394 of the period from `start` to `end` holding operations
+// at `rates` is written in: the form in force at the period's start when it
+// can state every rate; otherwise, for a period that spans a change of
+// form (the third quarter of 2025: 19 % in July, 21 % from August), the
+// form in force within the period that can. Throws pv::db::DbError naming
+// the rate when no form of the period can state it.
+const TaxReturnForm& D394FormFor(const QDate& start, const QDate& end, const QList<int>& rates);
 const TaxReturnForm& D300FormFor(const QDate& start);
 const TaxReturnForm& D390FormFor(const QDate& start);
 

@@ -271,6 +271,31 @@ private:
     QString m_previous;
 };
 
+// The member states of the European Union other than Romania, by the codes
+// of their VAT prefixes and their ISO codes (Greece EL and GR, Northern
+// Ireland XI).
+const QSet<QString>& memberStateCodes()
+{
+    static const QSet<QString> members = {
+        QStringLiteral("AT"), QStringLiteral("BE"), QStringLiteral("BG"), QStringLiteral("CZ"), QStringLiteral("CY"),
+        QStringLiteral("DK"), QStringLiteral("EE"), QStringLiteral("DE"), QStringLiteral("EL"), QStringLiteral("GR"),
+        QStringLiteral("FI"), QStringLiteral("FR"), QStringLiteral("IE"), QStringLiteral("IT"), QStringLiteral("LV"),
+        QStringLiteral("LU"), QStringLiteral("LT"), QStringLiteral("MT"), QStringLiteral("XI"), QStringLiteral("NL"),
+        QStringLiteral("PL"), QStringLiteral("PT"), QStringLiteral("SI"), QStringLiteral("SK"), QStringLiteral("ES"),
+        QStringLiteral("SE"), QStringLiteral("HU"), QStringLiteral("HR")};
+    return members;
+}
+
+bool isMemberState(const QString& code) { return memberStateCodes().contains(code.trimmed().toUpper()); }
+
+// The same list as an SQL list of texts, for `in (...)`.
+QString memberStatesSql()
+{
+    QStringList codes(memberStateCodes().cbegin(), memberStateCodes().cend());
+    codes.sort();
+    return QLatin1Char('\'') + codes.join(QStringLiteral("', '")) + QLatin1Char('\'');
+}
+
 // --- D394: the lines
 
 void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
@@ -291,9 +316,17 @@ void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
     const QString period = QStringLiteral("D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 "
                                           "and D.DataDocument >= :s and D.DataDocument < :e")
                                .arg(typeList());
+    // The return declares the operations on the national territory only: a
+    // foreign partner's line counts when it bears Romanian VAT (a rate, no
+    // reverse charge); its supplies and acquisitions within the Union,
+    // exports and the services bought from abroad under reverse charge are
+    // the D390's and the D300's.
+    const QString national = QStringLiteral("(D.IdPartener is null or D.IdPartener not in (select X.IdFirma from _Firma X "
+                                            "where coalesce(X.IsExtern, 0) <> 0) or (%1 > 0 and %2 = 0))")
+                                 .arg(rate, lineReverseSql());
     const QString sums = QStringLiteral("select ED.IdSpatiu, ED.IdDocument, %1 as Cota, sum(%2) as B, sum(%3) as V, max(%4) as Rev "
-                                        "from _Document D %5where %6 group by ED.IdSpatiu, ED.IdDocument, %1")
-                             .arg(rate, lineBaseSql(), lineVatSql(rate), lineReverseSql(), lineJoinsSql(con), period);
+                                        "from _Document D %5where %6 and %7 group by ED.IdSpatiu, ED.IdDocument, %1")
+                             .arg(rate, lineBaseSql(), lineVatSql(rate), lineReverseSql(), lineJoinsSql(con), period, national);
     // The first note of each document of the month that has one, through
     // the document's posting link (its notes carry the link's IdDoc).
     const QString notes = QStringLiteral(
@@ -302,8 +335,12 @@ void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
         "inner join _Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocument = X.IdDocument "
         "where X.IdAlocare is null and %1 group by X.IdSpatiu, X.IdDocument")
                               .arg(period);
+    // Partner kinds of the form: 1 registered in Romania, 2 without a
+    // fiscal code, 3 established in another member state, 4 outside the
+    // Union (the country of the partner's address).
     const QString kind = QStringLiteral(
-        "case when coalesce(F.IsExtern, 0) <> 0 then 3 when trim(coalesce(F.CodFiscal, '')) = '' then 2 else 1 end");
+        "case when coalesce(F.IsExtern, 0) <> 0 then case when upper(trim(coalesce(T.Cod, ''))) in (%1) then 3 else 4 end "
+        "when trim(coalesce(F.CodFiscal, '')) = '' then 2 else 1 end").arg(memberStatesSql());
     // The registered partners of the month whose fiscal code is not valid,
     // checked once each before the lines are made.
     QStringList invalid{QStringLiteral("-1")};
@@ -328,7 +365,10 @@ void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
             "insert into _C_Declaratia394_Facturi (IdDeclaratie, TipTranzactie, IdSpatiu, IdDocument, IdTipTran, TipDoc, "
             "Partener, RO, ValTot, BazaImp, ValTVA, IdAccountingNote, ProcTVA, TipPartener, IdFirma, CodTVA, Comment, Nr) "
             "select :id, case when D.IdTipTran = %1 then case when L.Rev = 1 then 'V' else 'L' end "
-            "else case when L.Rev = 1 then 'C' else 'A' end end, "
+            "else case when L.Rev = 1 then 'C' when coalesce(FI.IsFacturaSimplificata, 0) = 1 then 'AS' "
+            "when exists (select 1 from _FirmaXPerioada CP where CP.IdFirma = D.IdPartener and CP.Tip = 'TVA' "
+            "and coalesce(CP.Valoare, 0) = 1 and CP.DeLa <= D.DataDocument and (CP.PanaLa is null or CP.PanaLa >= D.DataDocument)) "
+            "then 'AI' else 'A' end end, "
             "L.IdSpatiu, L.IdDocument, D.IdTipTran, "
             "case D.IdTipTran when %1 then 'Factura client' when 819 then 'Factura furnizor' "
             "when -120001 then 'Factura servicii furnizor' when -300004 then 'Factura achizitie marfa' else 'Factura' end, "
@@ -338,6 +378,8 @@ void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
             "from (%3) L "
             "inner join _Document D on D.IdSpatiu = L.IdSpatiu and D.IdDocument = L.IdDocument "
             "left join _Firma F on F.IdFirma = D.IdPartener "
+            "left join _Adresa AD on AD.IdAdresa = F.IdAdresa left join _Tara T on T.IdTara = AD.IdTara "
+            "left join _FacturaIn FI on FI.IdSpatiu = L.IdSpatiu and FI.IdDocument = L.IdDocument "
             "left join (%5) NT on NT.IdSpatiu = L.IdSpatiu and NT.IdDocument = L.IdDocument")
             .arg(QString::number(ClientInvoice), kind, sums, comment, notes),
         p);
@@ -346,6 +388,124 @@ void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
         !con.scalar(QStringLiteral("select 1 from _C_Declaratia394_Facturi where IdDeclaratie = :id and Comment is not null limit 1"), p)
              .isNull();
     call.setReturnValue(warnings ? -1 : 0);
+}
+
+// VAT at collection. A cash-basis invoice's VAT becomes due (sales) or
+// deductible (purchases) as it is settled: a sale the company issued while
+// on VAT at collection (its own firm, IdFirma 1, with a period 'TVA' of
+// "La plata", Valoare 1, covering the invoice's day), a purchase from a
+// supplier on VAT at collection on the invoice's day or made while the
+// company was. Domestic partners only, lines with VAT that are not under
+// reverse charge. The settlements are those entered on the invoices
+// (collections and payments, and the allocations that write them), by
+// their day. The part of each invoice and rate settled by a day is its
+// base and VAT x settled / the invoice's total, to the ban (half up); an
+// invoice settled in full has its whole amounts, so the last share takes
+// the remainder and the shares add up to the invoice.
+struct RateAmounts {
+    Money base, vat;
+    void add(Money b, Money v)
+    {
+        base += b;
+        vat += v;
+    }
+};
+struct CashBasis {
+    // The cash-basis invoices issued in the period, and their parts settled
+    // in it, per rate; for purchases, also those of suppliers on VAT at
+    // collection alone (the D394's "AI").
+    QMap<int, RateAmounts> issued, settled, settledFromSuppliers;
+};
+
+CashBasis cashBasis(Connection& con, const Header& h, bool sales)
+{
+    const Params p = params({{QStringLiteral("s"), h.start().startOfDay()}, {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
+    const QString settlements = sales ? QStringLiteral("_FacturaXIncasare") : QStringLiteral("_FacturaXPlata");
+    const auto onCollection = [](const QString& firm) {
+        return QStringLiteral("exists (select 1 from _FirmaXPerioada CP where CP.IdFirma = %1 and CP.Tip = 'TVA' "
+                              "and coalesce(CP.Valoare, 0) = 1 and CP.DeLa <= D.DataDocument "
+                              "and (CP.PanaLa is null or CP.PanaLa >= D.DataDocument))")
+            .arg(firm);
+    };
+    QStringList kinds;
+    if (sales)
+        kinds << QString::number(ClientInvoice);
+    else
+        for (int k : SupplierInvoices)
+            kinds << QString::number(k);
+    // The invoices: issued in the period or settled in it.
+    const QString invoices =
+        QStringLiteral("D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.DataDocument < :e "
+                       "and (D.IdPartener is null or D.IdPartener not in (select X.IdFirma from _Firma X where coalesce(X.IsExtern, 0) <> 0)) "
+                       "and (%2) and (D.DataDocument >= :s or exists (select 1 from %3 S where S.IdSpatiu = D.IdSpatiu "
+                       "and S.IdDocument = D.IdDocument and S.DataDocument >= :s and S.DataDocument < :e))")
+            .arg(kinds.join(QLatin1Char(',')),
+                 sales ? onCollection(QStringLiteral("1"))
+                       : onCollection(QStringLiteral("1")) + QStringLiteral(" or ") + onCollection(QStringLiteral("D.IdPartener")),
+                 settlements);
+    struct Invoice {
+        bool inPeriod = false, supplierOnCollection = false;
+        Money total, before, upTo;
+        QMap<int, RateAmounts> byRate;
+    };
+    QHash<QPair<qint64, qint64>, Invoice> all;
+    const QString rate = QStringLiteral("cast(round(coalesce(ED.ProcTVA, 0)) as integer)");
+    for (const auto& r : con.select(QStringLiteral("select D.IdSpatiu, D.IdDocument, case when D.DataDocument >= :s then 1 else 0 end, "
+                                                   "%1, %2, %3, %4, sum(%5), sum(%6) from _Document D %7where %8 "
+                                                   "group by D.IdSpatiu, D.IdDocument, D.DataDocument, D.IdPartener, %2, %3")
+                                        .arg(sales ? QStringLiteral("0") : QStringLiteral("case when %1 then 1 else 0 end")
+                                                                                 .arg(onCollection(QStringLiteral("D.IdPartener"))),
+                                             rate, lineReverseSql(), QStringLiteral("1"), lineBaseSql(), lineVatSql(rate),
+                                             lineJoinsSql(con), invoices),
+                                    p)
+                             .rows) {
+        Invoice& inv = all[{r[0].toLongLong(), r[1].toLongLong()}];
+        inv.inPeriod = r[2].toInt() != 0;
+        inv.supplierOnCollection = r[3].toInt() != 0;
+        const Money base = moneyOf(r[7]), vat = moneyOf(r[8]);
+        inv.total += base + vat;
+        // Reverse charge and lines without VAT are declared when invoiced.
+        if (r[5].toInt() == 0 && r[4].toInt() > 0)
+            inv.byRate[r[4].toInt()].add(base, vat);
+    }
+    if (all.isEmpty())
+        return {};
+    for (const auto& r : con.select(QStringLiteral("select S.IdSpatiu, S.IdDocument, S.Valoare, case when S.DataDocument < :s then 1 else 0 end "
+                                                   "from %1 S inner join _Document D on D.IdSpatiu = S.IdSpatiu and D.IdDocument = S.IdDocument "
+                                                   "where S.DataDocument < :e and %2")
+                                        .arg(settlements, invoices),
+                                    p)
+                             .rows) {
+        const auto it = all.find({r[0].toLongLong(), r[1].toLongLong()});
+        if (it == all.end())
+            continue;
+        const Money v = moneyOf(r[2]);
+        if (r[3].toInt() != 0)
+            it->before += v;
+        it->upTo += v;
+    }
+    CashBasis out;
+    for (const Invoice& inv : std::as_const(all)) {
+        // The part of an amount settled by a day: whole when settled in
+        // full, else in proportion to the ban.
+        const auto part = [&inv](Money amount, Money settled) {
+            if (inv.total.isZero() || settled >= inv.total)
+                return amount;
+            return (amount * settled / inv.total).rounded(2);
+        };
+        for (auto it = inv.byRate.cbegin(); it != inv.byRate.cend(); ++it) {
+            if (inv.inPeriod)
+                out.issued[it.key()].add(it->base, it->vat);
+            const Money base = part(it->base, inv.upTo) - part(it->base, inv.before);
+            const Money vat = part(it->vat, inv.upTo) - part(it->vat, inv.before);
+            if (base.isZero() && vat.isZero())
+                continue;
+            out.settled[it.key()].add(base, vat);
+            if (inv.supplierOnCollection)
+                out.settledFromSuppliers[it.key()].add(base, vat);
+        }
+    }
+    return out;
 }
 
 // --- D394: the file
@@ -416,7 +576,6 @@ QString isoCountry(const QVariant& code)
 
 QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool pdf)
 {
-    const TaxReturnForm& form = D394FormFor(h.start());
     const auto p = params({{QStringLiteral("id"), id}});
     // The lines summed in the database per operation (kind, partner kind,
     // rate, partner): a few rows per partner read, not one per document and
@@ -438,7 +597,7 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
                                                    "inner join _Firma F on F.IdFirma = L.IdFirma "
                                                    "inner join _Adresa A on A.IdAdresa = F.IdAdresa "
                                                    "inner join _Tara T on T.IdTara = A.IdTara "
-                                                   "where L.IdDeclaratie = :id and L.TipPartener = 3"),
+                                                   "where L.IdDeclaratie = :id and L.TipPartener in (3, 4)"),
                                     p)
                              .rows)
         countries.insert({r[0].toString().trimmed(), r[1].toString().trimmed()}, isoCountry(r[2]));
@@ -454,6 +613,13 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         bool hasVat() const { return tip != QLatin1String("V"); }
     };
     QMap<QString, Op> ops;
+    // An operation is known by its kind, partner kind, rate and partner: a
+    // partner registered in Romania by the digits of its code, a foreign
+    // one by its own code, letters and all, a person by name.
+    const auto opKey = [](const QString& tip, int kind, int rate, const QString& code, const QString& den) {
+        const QString cui = kind == 1 ? cuiDigits(code) : kind >= 3 ? code : QString();
+        return QStringLiteral("%1|%2|%3|%4").arg(tip).arg(kind).arg(rate, 3, 10, QLatin1Char('0')).arg(cui.isEmpty() ? den : cui);
+    };
     QHash<int, QSet<QString>> partnersByKind;
     for (const auto& r : lines.rows) {
         const QString tip = r[0].toString().trimmed();
@@ -461,23 +627,68 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         const int rate = r[2].toInt();
         const QString code = r[3].toString().trimmed();
         const QString den = r[4].toString().trimmed();
-        // A partner registered in Romania by the digits of its code; a
-        // foreign one by its own code, letters and all; a person by name.
-        const QString cui = kind == 1 ? cuiDigits(code) : kind == 3 ? code : QString();
+        const QString cui = kind == 1 ? cuiDigits(code) : kind >= 3 ? code : QString();
         const QString partnerKey = cui.isEmpty() ? den : cui;
-        Op& op = ops[QStringLiteral("%1|%2|%3|%4").arg(tip).arg(kind).arg(rate, 3, 10, QLatin1Char('0')).arg(partnerKey)];
+        Op& op = ops[opKey(tip, kind, rate, code, den)];
         op.tip = tip;
         op.kind = kind;
         op.rate = rate;
         op.cui = cui;
         op.den = den;
-        if (kind == 3)
+        if (kind >= 3)
             op.country = countries.value({code, den});
         op.docs += r[7].toLongLong();
         op.base += moneyOf(r[5]);
         op.vat += moneyOf(r[6]);
         partnersByKind[kind].insert(partnerKey);
     }
+    // The goods and services under the domestic reverse charge by the
+    // category their product carries (the form's code), per operation of
+    // kind V or C: the op11 of the op1, and per partner kind and rate the
+    // detaliu of the summary, by its goods code (a cereal's tariff code is
+    // goods code 21).
+    struct Category {
+        qint64 docs = 0;
+        Money base, vat;
+    };
+    QMap<QString, QMap<QString, Category>> categories;
+    for (const auto& r : con.select(
+             QStringLiteral("select L.TipTranzactie, L.TipPartener, L.ProcTVA, L.RO, L.Partener, trim(P.CodTaxareInversa), "
+                            "count(distinct L.IdDocument), sum(%1), sum(%2) from _C_Declaratia394_Facturi L "
+                            "inner join _Document D on D.IdSpatiu = L.IdSpatiu and D.IdDocument = L.IdDocument %3"
+                            "inner join _Produs P on P.IdProdus = ED.IdProdus "
+                            "where L.IdDeclaratie = :id and L.TipTranzactie in ('V', 'C') and trim(coalesce(P.CodTaxareInversa, '')) <> '' "
+                            "and cast(round(coalesce(ED.ProcTVA, 0)) as integer) = L.ProcTVA "
+                            "group by L.TipTranzactie, L.TipPartener, L.ProcTVA, L.RO, L.Partener, trim(P.CodTaxareInversa)")
+                 .arg(lineBaseSql(), lineVatSql(QStringLiteral("L.ProcTVA")), lineJoinsSql(con)),
+             p)
+             .rows) {
+        Category& cat = categories[opKey(r[0].toString().trimmed(), r[1].toInt(), r[2].toInt(), r[3].toString().trimmed(),
+                                         r[4].toString().trimmed())][r[5].toString()];
+        cat.docs += r[6].toLongLong();
+        cat.base += moneyOf(r[7]);
+        cat.vat += moneyOf(r[8]);
+    }
+    const auto goodsCode = [](const QString& code) {
+        const int n = code.toInt();
+        return n >= 21 && n <= 36 ? n : 21;
+    };
+    QMap<QPair<int, int>, QMap<int, QHash<QString, qint64>>> details;
+    for (auto it = categories.cbegin(); it != categories.cend(); ++it) {
+        const Op& op = ops.value(it.key());
+        for (auto c = it->cbegin(); c != it->cend(); ++c) {
+            QHash<QString, qint64>& d = details[{op.kind, op.rate}][goodsCode(c.key())];
+            if (op.tip == QLatin1String("V")) {
+                d[QStringLiteral("nrLivV")] += c->docs;
+                d[QStringLiteral("bazaLivV")] += lei(c->base);
+            } else {
+                d[QStringLiteral("nrAchizC")] += c->docs;
+                d[QStringLiteral("bazaAchizC")] += lei(c->base);
+                d[QStringLiteral("tvaAchizC")] += lei(c->vat);
+            }
+        }
+    }
+
     // The summaries: sums of the operations' whole lei.
     struct Summary {
         QHash<QString, qint64> docs, base, vat;
@@ -545,6 +756,17 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
                        "where IdDeclaratie = :id order by CotaTVA, Tip"),
         p);
 
+    // The form that can state every rate of the period (refused, naming the
+    // rate, before anything is written when none can).
+    QList<int> periodRates;
+    for (const Op& op : ops)
+        periodRates << op.rate;
+    for (const CashSales& c : cashSales)
+        periodRates << c.base.keys();
+    for (const auto& r : rateValues.rows)
+        periodRates << int(lei(moneyOf(r[1])));
+    const TaxReturnForm& form = D394FormFor(h.start(), h.end(), periodRates);
+
     const QString headerRecord = QStringLiteral("Declaratia %1 (antetul)").arg(id.toString());
     FormXmlWriter w(form);
     FormValues root;
@@ -603,6 +825,13 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         for (const auto& r : con.select(QStringLiteral("select CotaTVA, ValTVA from _C_Declaratia394TVADeductibila where IdDeclaratie = :id"), p).rows)
             info[QStringLiteral("tvaDed") + rateText(r[0])] = num(lei(moneyOf(r[1])));
     }
+    // The VAT deducted on what was paid to suppliers on VAT at collection,
+    // whatever the company's own system (the D300's row 22 share of them).
+    {
+        const CashBasis bought = cashBasis(con, h, false);
+        for (auto it = bought.settledFromSuppliers.cbegin(); it != bought.settledFromSuppliers.cend(); ++it)
+            info[QStringLiteral("tvaDedAI%1").arg(it.key())] = num(lei(it->vat));
+    }
     info[QStringLiteral("solicit")] = QStringLiteral("0");
     w.element("informatii", info, headerRecord);
 
@@ -616,7 +845,20 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
             if (tip != QLatin1String("V"))
                 s[QStringLiteral("tva") + tip] = num(it->vat.value(tip));
         }
-        w.element("rezumat1", s);
+        const auto detail = details.constFind(it.key());
+        if (detail == details.cend()) {
+            w.element("rezumat1", s);
+            continue;
+        }
+        w.begin("rezumat1", s);
+        for (auto d = detail->cbegin(); d != detail->cend(); ++d) {
+            FormValues v;
+            v[QStringLiteral("bun")] = num(d.key());
+            for (auto a = d->cbegin(); a != d->cend(); ++a)
+                v[a.key()] = num(a.value());
+            w.element("detaliu", v);
+        }
+        w.end("rezumat1");
     }
 
     // By rate (at most five): the invoices, the values typed per rate and
@@ -698,7 +940,8 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         w.element("facturi", f, QStringLiteral("Factura anulata %1 %2").arg(r[0].toString().trimmed(), r[1].toString()));
     }
 
-    for (const Op& op : ops) {
+    for (auto opIt = ops.cbegin(); opIt != ops.cend(); ++opIt) {
+        const Op& op = *opIt;
         const QString record = QStringLiteral("Partenerul %1%2").arg(op.den, op.cui.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(op.cui));
         if (op.cui.size() > 50)
             throw DbError(QStringLiteral("%1: codul are %2 caractere, formularul primeste cel mult 50").arg(record).arg(op.cui.size()));
@@ -715,7 +958,22 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         o[QStringLiteral("baza")] = num(op.baseLei());
         if (op.hasVat())
             o[QStringLiteral("tva")] = num(op.vatLei());
-        w.element("op1", o, record);
+        const auto cats = categories.constFind(opIt.key());
+        if (cats == categories.cend()) {
+            w.element("op1", o, record);
+            continue;
+        }
+        w.begin("op1", o, record);
+        for (auto c = cats->cbegin(); c != cats->cend(); ++c) {
+            FormValues v;
+            v[QStringLiteral("nrFactPR")] = num(c->docs);
+            v[QStringLiteral("codPR")] = c.key();
+            v[QStringLiteral("bazaPR")] = num(lei(c->base));
+            if (op.hasVat())
+                v[QStringLiteral("tvaPR")] = num(lei(c->vat));
+            w.element("op11", v, record);
+        }
+        w.end("op1");
     }
 
     // One op2 per kind of the period's month: registers and receipts only
@@ -938,46 +1196,16 @@ void getAMEF(ProcCall& call)
                    details);
 }
 
-// VAT per rate of the invoices' lines, in proportion to what was collected
-// or paid on them within the period (the VAT on collections and payments).
+// The D394's VAT on collections and payments per rate: the cash-basis
+// invoices' VAT settled in the period, as the D300 of the month takes it.
 void vatOnSettlements(Connection& con, const QVariant& id, const Header& h, bool sales)
 {
-    const Params p = headerParams(id, h);
     const QString table = sales ? QStringLiteral("_C_Declaratia394TVAColectata") : QStringLiteral("_C_Declaratia394TVADeductibila");
-    con.execute(QStringLiteral("delete from %1 where IdDeclaratie = :id").arg(table), p);
-    const QString settled = sales ? QStringLiteral("_FacturaXIncasare") : QStringLiteral("_FacturaXPlata");
-    const ResultSet paid = con.select(
-        QStringLiteral("select X.IdSpatiu, X.IdDocument, X.Valoare, F.ValDePlata from %1 X "
-                       "inner join _Factura F on F.IdSpatiu = X.IdSpatiu and F.IdDocument = X.IdDocument "
-                       "inner join _Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocument = X.IdDocument "
-                       "where D.IsConfirmat = 1 and D.IsAnulat = 0 and X.DataDocument >= :s and X.DataDocument < :e")
-            .arg(settled),
-        p);
-    QHash<QPair<qint64, qint64>, QPair<Money, Money>> share;
-    for (const auto& r : paid.rows) {
-        auto& s = share[{r[0].toLongLong(), r[1].toLongLong()}];
-        s.first += moneyOf(r[2]);
-        s.second = moneyOf(r[3]);
-    }
-    if (share.isEmpty())
-        return;
-    const ResultSet vat = con.select(
-        QStringLiteral("select ED.IdSpatiu, ED.IdDocument, ED.ProcTVA, EV.ValTVA from _ElemDocument ED "
-                       "inner join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
-                       "inner join _Document D on D.IdSpatiu = ED.IdSpatiu and D.IdDocument = ED.IdDocument "
-                       "where D.IdTipTran in (%1)")
-            .arg(sales ? QString::number(ClientInvoice) : typeList()),
-        Params());
-    QMap<qint64, Money> byRate;
-    for (const auto& r : vat.rows) {
-        const auto it = share.constFind({r[0].toLongLong(), r[1].toLongLong()});
-        if (it == share.constEnd() || it->second.isZero())
-            continue;
-        byRate[moneyOf(r[2]).raw()] += (moneyOf(r[3]) * it->first / it->second).rounded(2);
-    }
+    con.execute(QStringLiteral("delete from %1 where IdDeclaratie = :id").arg(table), params({{QStringLiteral("id"), id}}));
     QList<QVariantList> rows;
-    for (auto it = byRate.cbegin(); it != byRate.cend(); ++it)
-        rows << QVariantList{id, dbMoney(Money::fromRaw(it.key())), dbMoney(*it)};
+    const CashBasis cb = cashBasis(con, h, sales);
+    for (auto it = cb.settled.cbegin(); it != cb.settled.cend(); ++it)
+        rows << QVariantList{id, dbMoney(Money::fromInt(it.key())), dbMoney(it->vat)};
     con.insertRows(table, {QStringLiteral("IdDeclaratie"), QStringLiteral("CotaTVA"), QStringLiteral("ValTVA")}, rows);
 }
 
@@ -1057,21 +1285,6 @@ void getValoriCoteTVA(ProcCall& call)
 
 // --- D300
 
-// The member states of the European Union other than Romania, by the codes
-// of their VAT prefixes and their ISO codes (Greece EL and GR, Northern
-// Ireland XI).
-bool isMemberState(const QString& code)
-{
-    static const QSet<QString> members = {
-        QStringLiteral("AT"), QStringLiteral("BE"), QStringLiteral("BG"), QStringLiteral("CZ"), QStringLiteral("CY"),
-        QStringLiteral("DK"), QStringLiteral("EE"), QStringLiteral("DE"), QStringLiteral("EL"), QStringLiteral("GR"),
-        QStringLiteral("FI"), QStringLiteral("FR"), QStringLiteral("IE"), QStringLiteral("IT"), QStringLiteral("LV"),
-        QStringLiteral("LU"), QStringLiteral("LT"), QStringLiteral("MT"), QStringLiteral("XI"), QStringLiteral("NL"),
-        QStringLiteral("PL"), QStringLiteral("PT"), QStringLiteral("SI"), QStringLiteral("SK"), QStringLiteral("ES"),
-        QStringLiteral("SE"), QStringLiteral("HU"), QStringLiteral("HR")};
-    return members.contains(code.trimmed().toUpper());
-}
-
 // The cells the documents give (the rest are typed or derived).
 const QStringList ComputedCells = {
     QStringLiteral("R1_1"),     QStringLiteral("R3_1"),     QStringLiteral("R3_1_1"),   QStringLiteral("R5_1"),
@@ -1080,11 +1293,13 @@ const QStringList ComputedCells = {
     QStringLiteral("R9_2"),     QStringLiteral("R10_1"),    QStringLiteral("R10_2"),    QStringLiteral("R11_1"),
     QStringLiteral("R11_2"),    QStringLiteral("R12_1"),    QStringLiteral("R12_2"),    QStringLiteral("R12_1_1"),
     QStringLiteral("R12_1_2"),  QStringLiteral("R12_2_1"),  QStringLiteral("R12_2_2"),  QStringLiteral("R12_3_1"),
-    QStringLiteral("R12_3_2"),  QStringLiteral("R13_1"),    QStringLiteral("R15_1"),    QStringLiteral("R22_1"),
+    QStringLiteral("R12_3_2"),  QStringLiteral("R13_1"),    QStringLiteral("R14_1"),    QStringLiteral("R15_1"),    QStringLiteral("R22_1"),
     QStringLiteral("R22_2"),    QStringLiteral("R23_1"),    QStringLiteral("R23_2"),    QStringLiteral("R24_1"),
     QStringLiteral("R24_2"),    QStringLiteral("R26_1"),    QStringLiteral("nr_facturi"), QStringLiteral("baza"),
     QStringLiteral("tva"),      QStringLiteral("nr_facturi_primite"), QStringLiteral("baza_primite"),
-    QStringLiteral("tva_primite")};
+    QStringLiteral("tva_primite"), QStringLiteral("valoare_a"), QStringLiteral("tva_a"), QStringLiteral("valoare_a1"),
+    QStringLiteral("tva_a1"), QStringLiteral("valoare_b"), QStringLiteral("tva_b"), QStringLiteral("valoare_b1"),
+    QStringLiteral("tva_b1")};
 
 // Which band of rates a rate falls in: 0 standard (19, 21 and the older
 // 20, 24), 1 reduced (9, 11), 2 the 5 % rate, -1 none (0 %).
@@ -1123,8 +1338,87 @@ struct RateRow {
 const RateRow RateRows[] = {{"R9_1", "R9_2", 0},   {"R10_1", "R10_2", 1}, {"R11_1", "R11_2", 2},
                             {"R22_1", "R22_2", 0}, {"R23_1", "R23_2", 1}, {"R24_1", "R24_2", 2}};
 
+// A line exempt with the right to deduct (row 14 of the D300), by its VAT
+// option's code: "SDD" / "SCDD" (scutit cu drept de deducere) or "EXP"
+// (export). Every other line without VAT that is not under reverse charge
+// is exempt without the right (row 15), whatever its rate says.
+bool exemptWithDeduction(const QVariant& code)
+{
+    const QString c = code.toString().trimmed().toUpper();
+    return c.startsWith(QLatin1String("SDD")) || c.startsWith(QLatin1String("SCDD")) || c.startsWith(QLatin1String("EXP"));
+}
+
 // Where a partner stands for the VAT return.
 enum class PartnerPlace { Domestic, MemberState, Outside };
+
+// The month's lines with foreign partners, summed per partner, side, VAT
+// code, rate and goods or services (the product's kind, or a supplier's
+// services invoice): the invoices of every screen and the foreign supplier
+// invoices kept in their currency, each line's value and VAT in lei at the
+// invoice's rate, to the ban, as their notes post them. Those of a customs
+// declaration are an import the declaration answers for, and are left out.
+// The D300 and the D390 read the same groups, so that they agree.
+struct ForeignGroup {
+    qint64 partner = 0;
+    // Where the partner is; a line bearing Romanian VAT (a rate and its
+    // VAT, no reverse charge) is a supply or acquisition on the national
+    // territory whatever the partner's country: Domestic.
+    PartnerPlace place = PartnerPlace::Outside;
+    bool sale = false, reverse = false, service = false;
+    QVariant code;
+    int rate = 0;
+    Money base, vat;
+};
+
+QList<ForeignGroup> foreignGroups(Connection& con, const Header& h)
+{
+    QHash<qint64, PartnerPlace> places;
+    for (const auto& r : con.select(QStringLiteral("select F.IdFirma, T.Cod from _Firma F left join _Adresa A on A.IdAdresa = F.IdAdresa "
+                                                   "left join _Tara T on T.IdTara = A.IdTara where coalesce(F.IsExtern, 0) <> 0"))
+                             .rows)
+        places.insert(r[0].toLongLong(), isMemberState(r[1].toString()) ? PartnerPlace::MemberState : PartnerPlace::Outside);
+    QList<ForeignGroup> out;
+    if (places.isEmpty())
+        return out;
+    const QString foreignIds = QStringLiteral("select X.IdFirma from _Firma X where coalesce(X.IsExtern, 0) <> 0");
+    const QString rate = QStringLiteral("cast(round(coalesce(ED.ProcTVA, 0)) as integer)");
+    const Params periodParams =
+        params({{QStringLiteral("s"), h.start().startOfDay()}, {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
+    const QString service = QStringLiteral("case when D.IdTipTran = -120001 or coalesce(P.IsServici, 0) <> 0 then 1 else 0 end");
+    const QString inLei = QStringLiteral("round(cast((%1) * coalesce(D.Curs, 1) as numeric(18, 4)), 2)");
+    const QString kinds = typeList() + QLatin1Char(',') + QString::number(ForeignSupplierInvoice);
+    const ResultSet rs = con.select(
+        QStringLiteral("select D.IdPartener, D.IdTipTran, EF.CodTVA, %1, %2, "
+                       "sum(case when D.IdTipTran = %7 then %3 else %4 end), sum(case when D.IdTipTran = %7 then %5 else %6 end) "
+                       "from _Document D %8left join _Produs P on P.IdProdus = ED.IdProdus "
+                       "where D.IdTipTran in (%9) and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.DataDocument >= :s "
+                       "and D.DataDocument < :e and D.IdPartener in (%10) "
+                       "and (D.IdTipTran <> %7 or not exists (select 1 from _DocumentXDocument X inner join _Document N "
+                       "on N.IdSpatiu = X.IdSpatiu and N.IdDocument = X.IdDocument where X.IdSpatiuChild = D.IdSpatiu "
+                       "and X.IdDocumentChild = D.IdDocument and N.IdTipTran = %11)) "
+                       "group by D.IdPartener, D.IdTipTran, EF.CodTVA, %1, %2")
+            .arg(rate, service, inLei.arg(lineBaseSql()), lineBaseSql(), inLei.arg(lineVatSql(rate)), lineVatSql(rate))
+            .arg(ForeignSupplierInvoice)
+            .arg(lineJoinsSql(con), kinds, foreignIds)
+            .arg(CustomsDeclaration),
+        periodParams);
+    for (const auto& r : rs.rows) {
+        ForeignGroup g;
+        g.partner = r[0].toLongLong();
+        g.place = places.value(g.partner, PartnerPlace::Outside);
+        g.sale = r[1].toInt() == ClientInvoice;
+        g.code = r[2];
+        g.reverse = r[2].toString().trimmed().left(2).compare(QLatin1String("TI"), Qt::CaseInsensitive) == 0;
+        g.rate = r[3].toInt();
+        g.service = r[4].toInt() != 0;
+        g.base = moneyOf(r[5]);
+        g.vat = moneyOf(r[6]);
+        if (!g.reverse && g.rate > 0 && !g.vat.isZero())
+            g.place = PartnerPlace::Domestic;
+        out << g;
+    }
+    return out;
+}
 
 void computeD300(Connection& con, const QVariant& id, const Header& h)
 {
@@ -1147,7 +1441,8 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
         return (base * Money::fromInt(standard) / Money::fromInt(100)).rounded(2);
     };
     // One group of lines' amounts into its cells.
-    const auto add = [&](bool sale, bool reverse, int rate, Money base, Money vat, PartnerPlace place, bool service) {
+    const auto add = [&](bool sale, bool reverse, int rate, Money base, Money vat, PartnerPlace place, bool service,
+                         const QVariant& code) {
         const int band = rateBand(rate);
         if (place != PartnerPlace::Domestic) {
             if (sale) {
@@ -1156,6 +1451,8 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
                 // (row 3), the services to another member state also in 3.1.
                 if (place == PartnerPlace::MemberState && !service) {
                     cell("R1_1") += base;
+                } else if (!service) {
+                    cell("R14_1") += base; // exports of goods: exempt with the right to deduct
                 } else {
                     cell("R3_1") += base;
                     if (place == PartnerPlace::MemberState)
@@ -1189,7 +1486,7 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
             if (reverse)
                 cell("R13_1") += base; // supplies under the domestic reverse charge
             else if (band < 0)
-                cell("R15_1") += base; // exempt, without the right to deduct
+                cell(exemptWithDeduction(code) ? "R14_1" : "R15_1") += base;
             else {
                 c[QLatin1String(salesBase[band])] += base;
                 c[QLatin1String(salesVat[band])] += vat;
@@ -1282,47 +1579,67 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
     for (const QVariantList& r : std::as_const(groups)) {
         const bool sale = r[0].toInt() == ClientInvoice;
         (sale ? soldCount : boughtCount) -= r[5].toLongLong();
-        add(sale, isReverse(r[1]), wholeRate(r[2]), moneyOf(r[3]), moneyOf(r[4]), PartnerPlace::Domestic, false);
+        add(sale, isReverse(r[1]), wholeRate(r[2]), moneyOf(r[3]), moneyOf(r[4]), PartnerPlace::Domestic, false, r[1]);
     }
-    // The foreign partners' lines, per partner, goods or services (the
-    // product's kind, or a supplier's services invoice).
-    QHash<qint64, PartnerPlace> places;
-    for (const auto& r : con.select(QStringLiteral("select F.IdFirma, T.Cod from _Firma F left join _Adresa A on A.IdAdresa = F.IdAdresa "
-                                                   "left join _Tara T on T.IdTara = A.IdTara where coalesce(F.IsExtern, 0) <> 0"))
-                             .rows)
-        places.insert(r[0].toLongLong(), isMemberState(r[1].toString()) ? PartnerPlace::MemberState : PartnerPlace::Outside);
-    if (!places.isEmpty()) {
-        const QString service = QStringLiteral("case when D.IdTipTran = -120001 or coalesce(P.IsServici, 0) <> 0 then 1 else 0 end");
-        for (const auto& r :
-             con.select(QStringLiteral("select D.IdPartener, D.IdTipTran, EF.CodTVA, ED.ProcTVA, %1, sum(%2), sum(%3) from _Document D %4"
-                                       "left join _Produs P on P.IdProdus = ED.IdProdus where %5 and D.IdPartener in (%6) "
-                                       "group by D.IdPartener, D.IdTipTran, EF.CodTVA, ED.ProcTVA, %1")
-                            .arg(service, lineBaseSql(), lineVatSql(rate), lineJoinsSql(con), period, foreignIds),
-                        periodParams)
-                 .rows)
-            add(r[1].toInt() == ClientInvoice, isReverse(r[2]), wholeRate(r[3]), moneyOf(r[5]), moneyOf(r[6]),
-                places.value(r[0].toLongLong(), PartnerPlace::Outside), r[4].toInt() != 0);
-        // The foreign supplier invoices kept in their currency: each line's
-        // value and VAT in lei at the invoice's rate, to the ban, as their
-        // notes post them. Those of a customs declaration are an import the
-        // declaration answers for, and are left out.
-        const QString inLei = QStringLiteral("round(cast((%1) * coalesce(D.Curs, 1) as numeric(18, 4)), 2)");
-        for (const auto& r :
-             con.select(QStringLiteral("select D.IdPartener, EF.CodTVA, ED.ProcTVA, %1, sum(%2), sum(%3) from _Document D %4"
-                                       "left join _Produs P on P.IdProdus = ED.IdProdus where D.IdTipTran = %5 and D.IsConfirmat = 1 "
-                                       "and D.IsAnulat = 0 and D.DataDocument >= :s and D.DataDocument < :e and D.IdPartener in (%6) "
-                                       "and not exists (select 1 from _DocumentXDocument X inner join _Document N "
-                                       "on N.IdSpatiu = X.IdSpatiu and N.IdDocument = X.IdDocument where X.IdSpatiuChild = D.IdSpatiu "
-                                       "and X.IdDocumentChild = D.IdDocument and N.IdTipTran = %7) "
-                                       "group by D.IdPartener, EF.CodTVA, ED.ProcTVA, %1")
-                            .arg(service, inLei.arg(lineBaseSql()), inLei.arg(lineVatSql(rate)), lineJoinsSql(con))
-                            .arg(ForeignSupplierInvoice)
-                            .arg(foreignIds)
-                            .arg(CustomsDeclaration),
-                        periodParams)
-                 .rows)
-            add(false, isReverse(r[1]), wholeRate(r[2]), moneyOf(r[4]), moneyOf(r[5]),
-                places.value(r[0].toLongLong(), PartnerPlace::Outside), r[3].toInt() != 0);
+    // The foreign partners' lines, per partner, goods or services.
+    for (const ForeignGroup& g : foreignGroups(con, h))
+        add(g.sale, g.reverse, g.rate, g.base, g.vat, g.place, g.service, g.code);
+    // VAT at collection: a cash-basis invoice's base and VAT leave the rate
+    // rows of the month it was issued in and come back as it is collected
+    // or paid; the informative cells A / A1 (sales) and B / B1 (purchases)
+    // state the invoices issued and the parts settled.
+    for (const bool sale : {true, false}) {
+        const CashBasis cb = cashBasis(con, h, sale);
+        const char* const* baseRows = sale ? salesBase : boughtBase;
+        const char* const* vatRows = sale ? salesVat : boughtVat;
+        for (auto it = cb.issued.cbegin(); it != cb.issued.cend(); ++it) {
+            const int band = rateBand(it.key());
+            if (band < 0)
+                continue;
+            c[QLatin1String(baseRows[band])] -= it->base;
+            c[QLatin1String(vatRows[band])] -= it->vat;
+            cell(sale ? "valoare_a" : "valoare_b") += it->base;
+            cell(sale ? "tva_a" : "tva_b") += it->vat;
+        }
+        for (auto it = cb.settled.cbegin(); it != cb.settled.cend(); ++it) {
+            const int band = rateBand(it.key());
+            if (band < 0)
+                continue;
+            c[QLatin1String(baseRows[band])] += it->base;
+            c[QLatin1String(vatRows[band])] += it->vat;
+            cell(sale ? "valoare_a1" : "valoare_b1") += it->base;
+            cell(sale ? "tva_a1" : "tva_b1") += it->vat;
+        }
+    }
+    // Imports: the customs declarations of the period (confirmed, not
+    // cancelled), each line's customs value (the goods in lei at the
+    // declaration's rate, with the duty and commission) and its import VAT,
+    // to the ban, as the declaration posts them. VAT paid at customs is
+    // deductible with the purchases of its rate (rows 22 to 24); VAT
+    // postponed at customs (a deferment certificate) is declared under
+    // reverse charge, collected in row 7 and deducted in row 20.
+    for (const auto& r : con.select(QStringLiteral("select coalesce(DV.IsTVAAmanat, 0), cast(round(coalesce(V.ProcTVA, 0)) as integer), "
+                                                   "sum(round(cast(V.Valoare + V.TaxaVamala + V.ComisionVamal as numeric(19, 4)), 2)), "
+                                                   "sum(round(cast(V.TVAVamal as numeric(19, 4)), 2)) from _vw_C_Contare_D_DVI V "
+                                                   "inner join _Document D on D.IdSpatiu = V.IdSpatiu and D.IdDocument = V.IdDocument "
+                                                   "left join _DocumentVamal DV on DV.IdSpatiu = V.IdSpatiu and DV.IdDocument = V.IdDocument "
+                                                   "where D.IsConfirmat = 1 and D.IsAnulat = 0 and D.DataDocument >= :s and D.DataDocument < :e "
+                                                   "group by coalesce(DV.IsTVAAmanat, 0), cast(round(coalesce(V.ProcTVA, 0)) as integer)"),
+                                    periodParams)
+                             .rows) {
+        const Money base = moneyOf(r[2]), vat = moneyOf(r[3]);
+        if (r[0].toInt() != 0) {
+            cell("R7_1") += base;
+            cell("R7_2") += vat;
+            continue;
+        }
+        const int band = rateBand(r[1].toInt());
+        if (band < 0) {
+            cell("R26_1") += base;
+            continue;
+        }
+        c[QLatin1String(boughtBase[band])] += base;
+        c[QLatin1String(boughtVat[band])] += vat;
     }
     // The cash-register sales of the period, at their rates.
     const CashRegisterSales cash = readCashRegisterSales(con, h.start(), h.end());
@@ -1500,11 +1817,21 @@ QStringList d300File(Connection& con, const Header& h, const QVariant& id)
                 continue;
             // The form's own spelling of the cell's name.
             const FormElement* e = form.element(form.root);
+            bool stated = false;
             for (int a = 0; a < e->count; ++a)
                 if (name.compare(QLatin1String(e->attributes[a].name), Qt::CaseInsensitive) == 0) {
                     root[QLatin1String(e->attributes[a].name)] = num(rs.rows[0][i].toLongLong());
                     control += rs.rows[0][i].toLongLong();
+                    stated = true;
                 }
+            // A figure the form of the period has no cell for (the 5 % rows
+            // from 2026) is refused rather than left out of the file.
+            if (!stated && rs.rows[0][i].toLongLong() != 0)
+                throw DbError(QStringLiteral("Declaratia 300 a perioadei %1 - %2 nu poate fi scrisa: celula %3 (%4) nu exista in "
+                                             "formularul perioadei")
+                                  .arg(h.start().toString(QStringLiteral("dd/MM/yyyy")), h.end().toString(QStringLiteral("dd/MM/yyyy")),
+                                       name.startsWith(QLatin1Char('r'), Qt::CaseInsensitive) ? name.toUpper() : name,
+                                       QString::number(rs.rows[0][i].toLongLong())));
         }
     root[QStringLiteral("totalPlata_A")] = num(control);
     FormXmlWriter w(form);
@@ -1593,20 +1920,25 @@ void computeD390(Connection& con, const QVariant& id, const Header& h)
         Money base;
     };
     QMap<QPair<QString, QString>, Op> ops;
-    const ResultSet countries = con.select(QStringLiteral("select IdTara, Cod from _Tara where Cod is not null"));
-    QHash<QString, QVariant> countryId;
-    for (const auto& r : countries.rows)
-        countryId.insert(r[1].toString().trimmed().toUpper(), r[0]);
-    for (const InvoiceLine& l : periodLines(con, h.start(), h.end())) {
-        if (!l.foreign || !isMemberState(l.country))
+    // The partners of the other member states: their country, code and name.
+    QHash<qint64, Op> partners;
+    for (const auto& r : con.select(QStringLiteral("select F.IdFirma, A.IdTara, T.Cod, F.CodFiscal, F.Nume from _Firma F "
+                                                   "inner join _Adresa A on A.IdAdresa = F.IdAdresa "
+                                                   "inner join _Tara T on T.IdTara = A.IdTara where coalesce(F.IsExtern, 0) <> 0"))
+                             .rows)
+        if (isMemberState(r[2].toString()))
+            partners.insert(r[0].toLongLong(), Op{r[1], r[3].toString().trimmed().left(20), r[4].toString().left(200), Money()});
+    // The same groups as the D300's rows 1, 3.1, 5 and 7.1, whatever screen
+    // entered the invoice (in lei or in a currency at its rate).
+    for (const ForeignGroup& g : foreignGroups(con, h)) {
+        if (g.place != PartnerPlace::MemberState || !partners.contains(g.partner))
             continue;
-        const QString tip = l.sale ? (l.service ? QStringLiteral("P") : QStringLiteral("L"))
-                                   : (l.service ? QStringLiteral("S") : QStringLiteral("A"));
-        Op& op = ops[{tip, l.partner.toString()}];
-        op.country = countryId.value(l.country);
-        op.code = l.partnerCode.left(20);
-        op.name = l.partnerName.left(200);
-        op.base += l.base;
+        const QString tip = g.sale ? (g.service ? QStringLiteral("P") : QStringLiteral("L"))
+                                   : (g.service ? QStringLiteral("S") : QStringLiteral("A"));
+        Op& op = ops[{tip, QString::number(g.partner)}];
+        if (op.name.isEmpty())
+            op = partners.value(g.partner);
+        op.base += g.base;
     }
     callOffTransfers(con, id, h);
     con.execute(QStringLiteral("delete from _C_Declaratia390_Detail where IdDeclaratie = :id and TipOperatiune in ('L', 'A', 'P', 'S')"),
@@ -1731,6 +2063,15 @@ void doDeclaratie390(ProcCall& call)
         computeD390(con, id, h);
         return;
     }
+    // The return is filed for a month with intra-community operations: one
+    // without any (no operation, no call-off stock) is not written as an
+    // empty file, the user is told there is nothing to declare.
+    const auto p = params({{QStringLiteral("id"), id}});
+    if (con.scalar(QStringLiteral("select count(*) from _C_Declaratia390_Detail where IdDeclaratie = :id"), p).toLongLong() == 0
+        && con.scalar(QStringLiteral("select count(*) from _C_Declaratia390_Cos where IdDeclaratie = :id"), p).toLongLong() == 0)
+        throw DbError(QStringLiteral("Perioada %1 - %2 nu are operatiuni intracomunitare: declaratia 390 nu are nimic de declarat "
+                                     "si nu se scrie")
+                          .arg(h.start().toString(QStringLiteral("dd/MM/yyyy")), h.end().toString(QStringLiteral("dd/MM/yyyy"))));
     resultLines(call, d390File(con, h, id));
 }
 

@@ -65,6 +65,9 @@ TFFProdus::TFFProdus(QObject* owner) : TFFMasterDetail(owner)
                       "IdElemDic", "Nume");
     ledger::AddLookup(form, dsMaster(), "cbTVA", "IdTVA", QStringLiteral("Proc TVA implicit"), dsTVA, "IdTVA",
                       "Valoare");
+    // The category under the domestic reverse charge the D394 declares the
+    // product's sales and purchases in (the form's code), empty for others.
+    ledger::AddEdit(form, dsMaster(), "edCodTaxareInversa", "CodTaxareInversa", QStringLiteral("Cod taxare inversa (D394)"));
     ledger::AddLookup(form, dsMaster(), "cbImpachetare", "IdUV", QStringLiteral("Impachetare "), dsUV, "IdElemDic",
                       "Nume");
     // The state is picked from its three texts and stored as the field

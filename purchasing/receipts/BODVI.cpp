@@ -68,7 +68,7 @@ QString TFBODVI::GetMasterSQL()
         "D.DataDocument, D.ValDocument, D.IdValuta, D.Curs, D.IdPartener, D.IdPunctLucru, D.Partener,\n"
         "D.IsConfirmat, D.IsAnulat, D.IdOperator, D.DataIntroducere, D.DataConfirmare, D.Comentariu,\n"
         "D.ValCost, D.ValPretVanzare, D.ValPretRidicata, D.ValPretAmanunt,\n"
-        "DV.ValTotFacturi, DV.ValTransport, DV.ComisionVamal, DV.TaxeVamale,\n"
+        "DV.ValTotFacturi, DV.ValTransport, DV.ComisionVamal, DV.TaxeVamale, DV.IsTVAAmanat,\n"
         "X.IdLocatie, L.Nume as Locatie, F.Nume as FurnizorS, PL.Nume as PunctLucruS\n"
         "from _Document D\n"
         "inner join _DocumentVamal DV on DV.IdSpatiu = D.IdSpatiu and DV.IdDocument = D.IdDocument\n"

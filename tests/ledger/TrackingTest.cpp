@@ -254,10 +254,11 @@ TEST_P(TrackingTest, ABatchRunsEachDocumentAloneAndSkipsErrorsSilentlyWhenAsked)
 {
     const int prov = provision();
     const QStringList posted = noteLines(prov);
-    // The demo provision: 119.00 unpaid, 681 = 491 of the whole rest.
+    // The demo provision: 100.00 + 21 % VAT (the rate of its day) unpaid,
+    // 681 = 491 of the whole rest.
     ASSERT_EQ(posted.size(), 1);
     EXPECT_TRUE(posted[0].startsWith(QStringLiteral("681"))) << posted[0].toStdString();
-    EXPECT_TRUE(posted[0].endsWith(QStringLiteral(":119.00"))) << posted[0].toStdString();
+    EXPECT_TRUE(posted[0].endsWith(QStringLiteral(":121.00"))) << posted[0].toStdString();
     const int broken = emptyProvision();
 
     pv::test::Said said(MessageButton::Yes);

@@ -158,6 +158,64 @@ protected:
         return lines.join(QLatin1Char('\n')).toUtf8();
     }
 
+    // A collection (client invoice) or a payment (supplier invoice) entered
+    // on the invoice, on its day.
+    void settle(bool sale, int document, int settlement, const char* value, const QDate& day)
+    {
+        connection().execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocument, IdDocumentFinanciar, Valoare, DataDocument) "
+                                            "values (1, :d, :f, cast(:v as numeric(19,4)), :dt)")
+                                 .arg(sale ? QStringLiteral("_FacturaXIncasare") : QStringLiteral("_FacturaXPlata")),
+                             params({{QStringLiteral("d"), document},
+                                     {QStringLiteral("f"), settlement},
+                                     {QStringLiteral("v"), QString::fromLatin1(value)},
+                                     {QStringLiteral("dt"), day.startOfDay()}}));
+    }
+
+    // A firm's VAT at collection ("La plata") from a day on.
+    void onCollection(int firm, const QDate& from)
+    {
+        connection().execute(QStringLiteral("insert into _FirmaXPerioada (IdFirma, Tip, DeLa, PanaLa, Valoare) values (:f, 'TVA', :d, null, 1)"),
+                             params({{QStringLiteral("f"), firm}, {QStringLiteral("d"), from.startOfDay()}}));
+    }
+
+    // A foreign supplier's invoice kept in its currency at `rate` lei, one
+    // line of `price` (its VAT `vat`, in the currency).
+    void foreignInvoice(int id, int partner, const QDate& day, const char* price, int vatRate, const char* vat, const char* rate,
+                        const char* code = nullptr)
+    {
+        invoice(id, -354, partner, day, {{price, vatRate, vat, code}});
+        connection().execute(QStringLiteral("update _Document set Curs = cast(:r as numeric(18,4)) where IdDocument = :d"),
+                             params({{QStringLiteral("r"), QString::fromLatin1(rate)}, {QStringLiteral("d"), id}}));
+        connection().execute(QStringLiteral("update _ElemDocument set PretCuDisc = cast(:p as numeric(19,4)) where IdDocument = :d"),
+                             params({{QStringLiteral("p"), QString::fromLatin1(price)}, {QStringLiteral("d"), id}}));
+    }
+
+    // A customs declaration of `day` clearing the foreign invoice
+    // `cleared`, at the exchange rate `rate`.
+    void customsDeclaration(int id, int cleared, const QDate& day, const char* rate, bool postponed = false)
+    {
+        invoice(id, -353, 0, day, {});
+        connection().execute(QStringLiteral("update _Document set Curs = cast(:r as numeric(18,4)), IdPartener = null where IdDocument = :d"),
+                             params({{QStringLiteral("r"), QString::fromLatin1(rate)}, {QStringLiteral("d"), id}}));
+        connection().execute(QStringLiteral("insert into _DocumentXDocument (IdSpatiu, IdDocument, IdSpatiuChild, IdDocumentChild) "
+                                            "values (1, :d, 1, :c)"),
+                             params({{QStringLiteral("d"), id}, {QStringLiteral("c"), cleared}}));
+        connection().execute(QStringLiteral("insert into _DocumentVamal (IdSpatiu, IdDocument, IsTVAAmanat) values (1, :d, :p)"),
+                             params({{QStringLiteral("d"), id}, {QStringLiteral("p"), postponed ? 1 : 0}}));
+    }
+
+    // The message of the error a call raises, empty when it raises none.
+    template <typename Call>
+    static QString refusal(Call call)
+    {
+        try {
+            call();
+        } catch (const db::DbError& e) {
+            return e.message();
+        }
+        return {};
+    }
+
     // The March 2024 books.
     void marchBooks()
     {
@@ -201,7 +259,7 @@ TEST_P(ReturnContentTest, D394LinesPerDocumentAndRateAndTheFileInTheFormOfThePer
                    .arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), cents(r[4]), cents(r[5]));
     EXPECT_EQ(got, (QStringList{"1/9 L1 200.00 18.00", "1/19 L1 1000.00 190.00", "2/5 L1 100.00 5.00",
                                 "2/19 L1 300.60 57.11", "3/19 L2 50.00 9.50", "4/19 V1 2000.00 380.00",
-                                "5/0 L3 500.00 0.00", "6/9 A1 150.00 13.50", "6/19 A1 400.00 76.00",
+                                "6/9 A1 150.00 13.50", "6/19 A1 400.00 76.00",
                                 "7/19 C1 1000.00 190.00"}));
     for (const char* p : {"_D394_GetAlteValori", "_D394_GetValoriCoteTVA"})
         run(QLatin1String(p), {{QStringLiteral("@IdDeclaratie"), id}});
@@ -230,7 +288,7 @@ TEST_P(ReturnContentTest, D394LinesPerDocumentAndRateAndTheFileInTheFormOfThePer
     EXPECT_EQ(ops, (QStringList{"A 1 19 Gama SA 23456789 : 1 400 76", "A 1 9 Gama SA 23456789 : 1 150 14",
                                 "C 1 19 Alfa SRL 12345678 : 1 1000 190", "L 1 19 Alfa SRL 12345678 : 2 1301 247",
                                 "L 1 5 Alfa SRL 12345678 : 1 100 5", "L 1 9 Alfa SRL 12345678 : 1 200 18",
-                                "L 2 19 Ion Popescu  : 1 50 10", "L 3 0 Delta GmbH DE811234567 DE: 1 500 0",
+                                "L 2 19 Ion Popescu  : 1 50 10",
                                 "V 1 19 Gama SA 23456789 : 1 2000 -"}));
 
     // The summaries are the sums of their operations, as written.
@@ -266,16 +324,17 @@ TEST_P(ReturnContentTest, D394LinesPerDocumentAndRateAndTheFileInTheFormOfThePer
     EXPECT_EQ(root.text("an"), QLatin1String("2024"));
     EXPECT_EQ(root.text("cui"), QLatin1String("14399840"));
     EXPECT_EQ(root.text("sistemTVA"), QLatin1String("0"));
-    // Partners: Alfa and Gama with a code, Ion without, Delta abroad; five
+    // Partners: Alfa and Gama with a code, Ion without; Delta's supply to
+    // Germany is no operation on the national territory (the D390's). Four
     // sales invoices, Ion's the one to a person up to 10,000 lei.
     EXPECT_EQ(info.text("nrCui1"), QLatin1String("2"));
     EXPECT_EQ(info.text("nrCui2"), QLatin1String("1"));
-    EXPECT_EQ(info.text("nrCui3"), QLatin1String("1"));
-    EXPECT_EQ(info.text("nrFacturi"), QLatin1String("5"));
+    EXPECT_EQ(info.text("nrCui3"), QLatin1String("0"));
+    EXPECT_EQ(info.text("nrFacturi"), QLatin1String("4"));
     EXPECT_EQ(info.text("nrFacturiL_PF"), QLatin1String("1"));
     // The control sum: the bases of the operations (100 + 200 + 1301 + 50 +
-    // 2000 + 500 + 150 + 400 + 1000 = 5701) and the four partners.
-    EXPECT_EQ(root.text("totalPlata_A"), QLatin1String("5705"));
+    // 2000 + 150 + 400 + 1000 = 5201) and the three partners.
+    EXPECT_EQ(root.text("totalPlata_A"), QLatin1String("5204"));
 
     // The PDF variant: the same return in an XDP package.
     const QByteArray package = d394(id, 1);
@@ -596,7 +655,7 @@ TEST_P(ReturnContentTest, D394ReloadFollowsTheInvoicesAndUndoesEdits)
         got << QStringLiteral("%1/%2 %3 %4%5").arg(c[0], c[1], c[8], c[5], c[14].isEmpty() ? QString() : QStringLiteral(" !"));
     }
     EXPECT_EQ(got, (QStringList{"1/9 200.00 Alfa SRL", "1/19 1000.00 Alfa SRL", "2/5 100.00 Alfa SRL", "2/19 400.00 Alfa SRL",
-                                "4/19 2000.00 Gama SA !", "5/0 500.00 Delta GmbH", "6/5 150.00 Gama SA !",
+                                "4/19 2000.00 Gama SA !", "6/5 150.00 Gama SA !",
                                 "6/19 400.00 Gama SA !", "7/19 1000.00 Alfa SRL", "11/9 80.00 Alfa SRL"}));
 }
 
@@ -628,9 +687,9 @@ TEST_P(ReturnContentTest, D300CellsFromEveryKindOfDocument)
     xdp("_C_DoDeclaratie300", id, false);
     const QMap<QString, qint64> c = d300Cells(id);
     const QMap<QString, qint64> expected = {
-        // Abroad: Delta's goods (row 1); the services to Austria and the
-        // export (row 3), the services also in 3.1.
-        {"r1_1", 500}, {"r3_1", 1000}, {"r3_1_1", 300},
+        // Abroad: Delta's goods (row 1); the services to Austria (row 3 and
+        // 3.1); the export of goods, exempt with the right to deduct (14).
+        {"r1_1", 500}, {"r3_1", 300}, {"r3_1_1", 300}, {"r14_1", 700},
         // Goods from Germany: 19 % of 1000 owed and deducted (rows 5, 18);
         // services from Austria at their invoice's VAT (rows 7, 20).
         {"r5_1", 1000}, {"r5_2", 190}, {"r5_1_1", 1000}, {"r5_1_2", 190},
@@ -888,6 +947,302 @@ TEST_P(ReturnContentTest, D392OfTheYear)
                                             {"Achizitii1TVA", 280}, {"Achizitii2Val", 0}};
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         EXPECT_EQ(rs.value(0, it.key()).toLongLong(), it.value()) << it.key().toStdString();
+}
+
+// VAT at collection, October 2025: the company is on it, and so is its
+// supplier Beta. A sale of 10,000 + 2,100 of which 6,050 collected, one of
+// 100 + 21 of which 50 collected (the rest in November), a purchase from
+// Beta of 2,000 + 420 of which 1,210 paid. The D300 declares the VAT of what
+// was collected and paid, the D394 the same, and the shares of the small
+// sale add up to its 21 lei to the ban.
+TEST_P(ReturnContentTest, VatAtCollectionIsDeclaredWhenCollectedAndPaidAndBothReturnsAgree)
+{
+    firm(1, QStringLiteral("Porvento Demo SRL"), QStringLiteral("RO14399840"));
+    firm(101, QStringLiteral("Alfa SRL"), QStringLiteral("RO12345678"));
+    firm(105, QStringLiteral("Beta SRL"), QStringLiteral("RO34567890"));
+    onCollection(1, QDate(2025, 1, 1));
+    onCollection(105, QDate(2025, 1, 1));
+    const QDate oct(2025, 10, 8), nov(2025, 11, 5);
+    invoice(1, -1005, 101, oct, {{"10000.00", 21, "2100.00"}});
+    invoice(2, -1005, 101, oct, {{"100.00", 21, "21.00"}});
+    invoice(3, 819, 105, oct, {{"2000.00", 21, "420.00"}});
+    settle(true, 1, 1, "6050.00", QDate(2025, 10, 20));
+    settle(true, 2, 2, "50.00", QDate(2025, 10, 21));
+    settle(false, 3, 3, "1210.00", QDate(2025, 10, 22));
+    settle(true, 2, 4, "71.00", nov);
+
+    const int d300 = newReturn(QStringLiteral("300"), QDate(2025, 10, 1), QDate(2025, 10, 31));
+    xdp("_C_DoDeclaratie300", d300, false);
+    const QMap<QString, qint64> c = d300Cells(d300);
+    const QMap<QString, qint64> expected = {
+        // Collected: half of the large sale (5,000 / 1,050) and 50 / 121 of
+        // the small one (41.32 / 8.68): 5,041.32 and 1,058.68.
+        {"r9_1", 5041}, {"r9_2", 1059},
+        // Deducted: half of Beta's invoice.
+        {"r22_1", 1000}, {"r22_2", 210},
+        // 1,059 - 210 to pay (the 840 plus the small sale's 9 lei).
+        {"r34_2", 849}, {"r33_2", 0},
+        // The invoices issued on VAT at collection and their parts settled.
+        {"valoare_a", 10100}, {"tva_a", 2121}, {"valoare_a1", 5041}, {"tva_a1", 1059},
+        {"valoare_b", 2000}, {"tva_b", 420}, {"valoare_b1", 1000}, {"tva_b1", 210},
+        // The invoices of the month as issued.
+        {"nr_facturi", 2}, {"baza", 10100}, {"tva", 2121}, {"baza_primite", 2000}, {"tva_primite", 420}};
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(c.value(it.key()), it.value()) << it.key().toStdString();
+    const QByteArray f300 = xdp("_C_DoDeclaratie300", d300, true);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d300-2019"), f300), QStringList()) << f300.toStdString();
+
+    const int d394 = newReturn(QStringLiteral("394"), QDate(2025, 10, 1), QDate(2025, 10, 31));
+    EXPECT_EQ(rebuild(d394), 0);
+    run(QStringLiteral("_D394_GetTVA"), {{QStringLiteral("@IdDeclaratie"), d394}});
+    const auto cents = [this](const char* table, int ret) {
+        const QVariant v = connection().scalar(
+            QStringLiteral("select sum(ValTVA) from %1 where IdDeclaratie = :i").arg(QLatin1String(table)), params({{QStringLiteral("i"), ret}}));
+        return (v.userType() == qMetaTypeId<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble())).toString(2);
+    };
+    EXPECT_EQ(cents("_C_Declaratia394TVAColectata", d394), QStringLiteral("1058.68"));
+    EXPECT_EQ(cents("_C_Declaratia394TVADeductibila", d394), QStringLiteral("210.00"));
+    const QByteArray f394 = this->d394(d394);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d394-2025"), f394), QStringList()) << f394.toStdString();
+    const auto all = pv::test::ReturnElements(f394);
+    const auto info = pv::test::Named(all, "informatii").value(0);
+    EXPECT_EQ(pv::test::Named(all, "declaratie394").value(0).text("sistemTVA"), QLatin1String("1"));
+    EXPECT_EQ(info.text("tvaCol21"), QLatin1String("1059"));
+    EXPECT_EQ(info.text("tvaDed21"), QLatin1String("210"));
+    // Beta is on VAT at collection: its invoice is an "AI" purchase, and
+    // the VAT paid on it is deducted as such.
+    EXPECT_EQ(info.text("tvaDedAI21"), QLatin1String("210"));
+    QStringList ops;
+    for (const auto& o : pv::test::Named(all, "op1"))
+        ops << QStringLiteral("%1 %2 %3 %4 %5").arg(o.text("tip"), o.text("denP"), o.text("nrFact"), o.text("baza"), o.text("tva"));
+    ops.sort();
+    EXPECT_EQ(ops, (QStringList{"AI Beta SRL 1 2000 420", "L Alfa SRL 2 10100 2121"}));
+    const auto byRate = pv::test::Named(all, "rezumat2").value(0);
+    EXPECT_EQ(QStringLiteral("%1 %2 %3").arg(byRate.text("nrFacturiAI"), byRate.text("bazaAI"), byRate.text("tvaAI")),
+              QLatin1String("1 2000 420"));
+
+    // November: the rest of the small sale, 71 of 121: its VAT is the
+    // remainder, 21.00 - 8.68 = 12.32, not a share of its own (12.33).
+    const int nov394 = newReturn(QStringLiteral("394"), QDate(2025, 11, 1), QDate(2025, 11, 30));
+    run(QStringLiteral("_D394_GetTVA"), {{QStringLiteral("@IdDeclaratie"), nov394}});
+    EXPECT_EQ(cents("_C_Declaratia394TVAColectata", nov394), QStringLiteral("12.32"));
+    const int nov300 = newReturn(QStringLiteral("300"), QDate(2025, 11, 1), QDate(2025, 11, 30));
+    xdp("_C_DoDeclaratie300", nov300, false);
+    EXPECT_EQ(d300Cells(nov300).value(QStringLiteral("r9_1")), 59); // 100 - 41.32
+    EXPECT_EQ(d300Cells(nov300).value(QStringLiteral("r9_2")), 12);
+    EXPECT_EQ(d300Cells(nov300).value(QStringLiteral("valoare_a")), 0);
+}
+
+// Imports: a customs declaration of 10,000 lei (2,000 EUR at 5 lei) with
+// 2,100 of import VAT paid at customs, beside a sale of 5,000 + 1,050 and a
+// purchase of 450 + 94.50. Without the import the month pays 955; with it
+// the VAT deducted is 2,194.50 and the balance is 1,145 to recover. VAT
+// postponed at customs is collected and deducted at once: 955 to pay again.
+TEST_P(ReturnContentTest, ImportVatOfACustomsDeclarationIsDeclaredPaidOrPostponed)
+{
+    firm(1, QStringLiteral("Porvento Demo SRL"), QStringLiteral("RO14399840"));
+    firm(101, QStringLiteral("Alfa SRL"), QStringLiteral("RO12345678"));
+    firm(109, QStringLiteral("Ohio Corp"), QStringLiteral("US-4455"), true, QStringLiteral("US"));
+    const QDate day(2025, 11, 14);
+    invoice(1, -1005, 101, day, {{"5000.00", 21, "1050.00"}});
+    invoice(2, 819, 101, day, {{"450.00", 21, "94.50"}});
+    foreignInvoice(3, 109, day, "2000.00", 21, "0.00", "5.0000");
+    customsDeclaration(4, 3, day, "5.0000");
+    const int id = newReturn(QStringLiteral("300"), QDate(2025, 11, 1), QDate(2025, 11, 30));
+    xdp("_C_DoDeclaratie300", id, false);
+    QMap<QString, qint64> c = d300Cells(id);
+    // The invoice the declaration clears is its import, not an acquisition
+    // of its own.
+    EXPECT_EQ(c.value(QStringLiteral("r7_1")), 0);
+    EXPECT_EQ(c.value(QStringLiteral("r22_1")), 10450);
+    EXPECT_EQ(c.value(QStringLiteral("r22_2")), 2195); // 94.50 + 2,100.00
+    EXPECT_EQ(c.value(QStringLiteral("r17_2")), 1050);
+    EXPECT_EQ(c.value(QStringLiteral("r33_2")), 1145);
+    EXPECT_EQ(c.value(QStringLiteral("r34_2")), 0);
+    const QByteArray file = xdp("_C_DoDeclaratie300", id, true);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d300-2019"), file), QStringList()) << file.toStdString();
+
+    connection().execute(QStringLiteral("update _DocumentVamal set IsTVAAmanat = 1 where IdDocument = 4"));
+    xdp("_C_DoDeclaratie300", id, false);
+    c = d300Cells(id);
+    const QMap<QString, qint64> postponed = {{"r7_1", 10000}, {"r7_2", 2100}, {"r20_1", 10000}, {"r20_2", 2100},
+                                             {"r22_1", 450},  {"r22_2", 95},   {"r17_2", 3150},  {"r27_2", 2195},
+                                             {"r34_2", 955},  {"r33_2", 0}};
+    for (auto it = postponed.cbegin(); it != postponed.cend(); ++it)
+        EXPECT_EQ(c.value(it.key()), it.value()) << it.key().toStdString();
+}
+
+// The D390 of October 2025 takes every intra-community operation whatever
+// screen entered it: goods bought from Germany on a foreign invoice of
+// 1,000 EUR at 5 lei (5,000), goods from the Netherlands on a supplier
+// invoice in lei (800), services from Austria on a services invoice (200),
+// goods sold to Germany on a client invoice (300). Its bases are the
+// D300's rows 1, 5 and 7.1 of the month.
+TEST_P(ReturnContentTest, D390TakesEveryIntraCommunityOperationAndMatchesTheD300)
+{
+    firm(1, QStringLiteral("Porvento Demo SRL"), QStringLiteral("RO14399840"));
+    firm(104, QStringLiteral("Delta GmbH"), QStringLiteral("DE811234567"), true, QStringLiteral("DE"));
+    firm(108, QStringLiteral("Wien Beratung GmbH"), QStringLiteral("ATU12345678"), true, QStringLiteral("AT"));
+    firm(110, QStringLiteral("Rotterdam Trade BV"), QStringLiteral("NL123456789B01"), true, QStringLiteral("NL"));
+    const QDate day(2025, 10, 15);
+    foreignInvoice(1, 104, day, "1000.00", 0, "0.00", "5.0000");
+    invoice(2, 819, 110, day, {{"800.00", 0, "0.00"}});
+    invoice(3, -120001, 108, day, {{"200.00", 21, "42.00", "TI21"}});
+    invoice(4, -1005, 104, day, {{"300.00", 0, "0.00"}});
+    const int d390 = newReturn(QStringLiteral("390"), QDate(2025, 10, 1), QDate(2025, 10, 31));
+    xdp("_C_DoDeclaratie390", d390, false);
+    const QByteArray file = xdp("_C_DoDeclaratie390", d390, true);
+    const auto all = pv::test::ReturnElements(file);
+    QStringList ops;
+    for (const auto& o : pv::test::Named(all, "operatie"))
+        ops << QStringLiteral("%1 %2 %3").arg(o.text("tip"), o.text("tara"), o.text("baza"));
+    EXPECT_EQ(ops, (QStringList{"A DE 5000", "A NL 800", "L DE 300", "S AT 200"}));
+    const auto sum = pv::test::Named(all, "rezumat").value(0);
+    EXPECT_EQ(sum.text("total_baza"), QLatin1String("6300"));
+    EXPECT_EQ(sum.text("bazaA"), QLatin1String("5800"));
+    // Only the call-off stock the month has not is missing for the schema.
+    const QStringList errors = pv::test::SchemaErrors(QStringLiteral("d390-2021"), file);
+    ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors[0].contains(QLatin1String("cos"))) << errors[0].toStdString();
+
+    const int d300 = newReturn(QStringLiteral("300"), QDate(2025, 10, 1), QDate(2025, 10, 31));
+    xdp("_C_DoDeclaratie300", d300, false);
+    const QMap<QString, qint64> c = d300Cells(d300);
+    EXPECT_EQ(c.value(QStringLiteral("r1_1")), 300);
+    EXPECT_EQ(c.value(QStringLiteral("r5_1")), 5800);
+    EXPECT_EQ(c.value(QStringLiteral("r5_2")), 1218); // 21 % self-assessed on 5,800
+    EXPECT_EQ(c.value(QStringLiteral("r7_1_1")), 200);
+
+    // A month without any: nothing to declare, said, and no file written.
+    const int empty = newReturn(QStringLiteral("390"), QDate(2025, 12, 1), QDate(2025, 12, 31));
+    xdp("_C_DoDeclaratie390", empty, false);
+    const QString said = refusal([&] { xdp("_C_DoDeclaratie390", empty, true); });
+    EXPECT_TRUE(said.contains(QLatin1String("nu are operatiuni intracomunitare"))) << said.toStdString();
+}
+
+// The D394 declares only operations on the national territory, its partners
+// by the form's kinds; the D300 puts exports and exempt sales in their rows
+// by the VAT code. September 2025: a supply of goods to Germany and an
+// export to the US (the D390's and the D300's), a service bought from the
+// US under reverse charge (the D300's row 7 only), and sales with Romanian
+// VAT to a German firm (kind 3) and to an American one (kind 4); a domestic
+// sale exempt with the right to deduct and one without.
+TEST_P(ReturnContentTest, D394KeepsToTheNationalTerritoryAndD300RowsFollowTheVatCode)
+{
+    firm(1, QStringLiteral("Porvento Demo SRL"), QStringLiteral("RO14399840"));
+    firm(101, QStringLiteral("Alfa SRL"), QStringLiteral("RO12345678"));
+    firm(104, QStringLiteral("Delta GmbH"), QStringLiteral("DE811234567"), true, QStringLiteral("DE"));
+    firm(109, QStringLiteral("Ohio Corp"), QStringLiteral("US-4455"), true, QStringLiteral("US"));
+    const QDate day(2025, 9, 10);
+    invoice(1, -1005, 104, day, {{"500.00", 0, "0.00"}});
+    invoice(2, -1005, 109, day, {{"700.00", 0, "0.00"}});
+    invoice(3, -120001, 109, day, {{"1000.00", 21, "210.00", "TI21"}});
+    invoice(4, -1005, 104, day, {{"100.00", 21, "21.00"}});
+    invoice(5, -1005, 109, day, {{"200.00", 21, "42.00"}});
+    invoice(6, -1005, 101, day, {{"400.00", 0, "0.00", "SDD"}});
+    invoice(7, -1005, 101, day, {{"300.00", 0, "0.00", "SCUTIT"}});
+    const int d394 = newReturn(QStringLiteral("394"), QDate(2025, 9, 1), QDate(2025, 9, 30));
+    EXPECT_EQ(rebuild(d394), 0);
+    const QByteArray f394 = this->d394(d394);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d394-2025"), f394), QStringList()) << f394.toStdString();
+    const auto all = pv::test::ReturnElements(f394);
+    QStringList ops;
+    for (const auto& o : pv::test::Named(all, "op1"))
+        ops << QStringLiteral("%1 %2 %3 %4 %5 %6 %7").arg(o.text("tip"), o.text("tip_partener"), o.text("cota"), o.text("denP"),
+                                                           o.text("taraP"), o.text("baza"), o.text("tva"));
+    ops.sort();
+    EXPECT_EQ(ops, (QStringList{"L 1 0 Alfa SRL  700 0", "L 3 21 Delta GmbH DE 100 21", "L 4 21 Ohio Corp US 200 42"}));
+    const auto info = pv::test::Named(all, "informatii").value(0);
+    EXPECT_EQ(info.text("nrCui3") + info.text("nrCui4"), QLatin1String("11"));
+
+    const int d300 = newReturn(QStringLiteral("300"), QDate(2025, 9, 1), QDate(2025, 9, 30));
+    xdp("_C_DoDeclaratie300", d300, false);
+    const QMap<QString, qint64> c = d300Cells(d300);
+    const QMap<QString, qint64> expected = {{"r1_1", 500}, {"r3_1", 0}, {"r14_1", 1100}, {"r15_1", 300},
+                                            {"r7_1", 1000}, {"r7_2", 210}, {"r7_1_1", 0}, {"r9_1", 300}, {"r9_2", 63}};
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(c.value(it.key()), it.value()) << it.key().toStdString();
+}
+
+// A return is written in the form that can state every rate of its period:
+// the third quarter of 2025 (19 % in July, 21 and 11 % from August) in the
+// form of September 2025; a July return with a rate of 21 % has no form and
+// is refused before any file, naming the rate; so is a D300 of 2026 with a
+// 5 % purchase, which the form of 2026 has no row for.
+TEST_P(ReturnContentTest, AReturnIsWrittenInAFormThatStatesEveryRateOrRefused)
+{
+    firm(1, QStringLiteral("Porvento Demo SRL"), QStringLiteral("RO14399840"));
+    firm(101, QStringLiteral("Alfa SRL"), QStringLiteral("RO12345678"));
+    invoice(1, -1005, 101, QDate(2025, 7, 10), {{"1000.00", 19, "190.00"}});
+    invoice(2, -1005, 101, QDate(2025, 8, 10), {{"1000.00", 21, "210.00"}});
+    invoice(3, -1005, 101, QDate(2025, 9, 10), {{"100.00", 11, "11.00"}});
+    const int quarter = newReturn(QStringLiteral("394"), QDate(2025, 7, 1), QDate(2025, 9, 30));
+    connection().execute(QStringLiteral("update _C_Declaratie set Perioada = 'T' where IdDeclaratie = :i"),
+                         params({{QStringLiteral("i"), quarter}}));
+    rebuild(quarter);
+    const QByteArray file = d394(quarter);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d394-2025"), file), QStringList()) << file.toStdString();
+    QStringList rates;
+    for (const auto& s : pv::test::Named(pv::test::ReturnElements(file), "rezumat2"))
+        rates << s.text("cota");
+    EXPECT_EQ(rates, (QStringList{"11", "19", "21"}));
+
+    invoice(4, -1005, 101, QDate(2025, 7, 20), {{"500.00", 21, "105.00"}});
+    const int july = newReturn(QStringLiteral("394"), QDate(2025, 7, 1), QDate(2025, 7, 31));
+    rebuild(july);
+    const QString said = refusal([&] { d394(july); });
+    EXPECT_TRUE(said.contains(QLatin1String("21 %"))) << said.toStdString();
+
+    invoice(5, 819, 101, QDate(2026, 2, 10), {{"100.00", 5, "5.00"}});
+    const int d300 = newReturn(QStringLiteral("300"), QDate(2026, 2, 1), QDate(2026, 2, 28));
+    xdp("_C_DoDeclaratie300", d300, false);
+    const QString refused = refusal([&] { xdp("_C_DoDeclaratie300", d300, true); });
+    EXPECT_TRUE(refused.contains(QLatin1String("R24_1"))) << refused.toStdString();
+}
+
+// What the user sets for the D394 in November 2025: a supplier invoice
+// marked as a simplified invoice (a receipt with the company's code) is an
+// "AS" purchase; products carrying a domestic reverse-charge category
+// (wheat by its tariff code 1001, scrap by goods code 23) give the V and C
+// operations their op11 lines and their summaries a detaliu per goods code.
+TEST_P(ReturnContentTest, D394DeclaresSimplifiedInvoicesAndReverseChargeCategoriesFromTheProduct)
+{
+    auto& con = connection();
+    firm(1, QStringLiteral("Porvento Demo SRL"), QStringLiteral("RO14399840"));
+    firm(101, QStringLiteral("Alfa SRL"), QStringLiteral("RO12345678"));
+    firm(103, QStringLiteral("Gama SA"), QStringLiteral("23456789"));
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, CodTaxareInversa) values (9801, 'Grau', '1001'), "
+                               "(9802, 'Deseuri fier', '23'), (9803, 'Birotica', null)"));
+    const QDate day(2025, 11, 12);
+    invoice(1, 819, 101, day, {{"50.00", 21, "10.50"}});
+    con.execute(QStringLiteral("insert into _FacturaIn (IdSpatiu, IdDocument, IsFacturaSimplificata) values (1, 1, 1)"));
+    invoice(2, -1005, 103, day, {{"4000.00", 21, "840.00", "TI21"}, {"1000.00", 21, "210.00", "TI21"}});
+    invoice(3, 819, 103, day, {{"600.00", 21, "126.00", "TI21"}});
+    con.execute(QStringLiteral("update _ElemDocument set IdProdus = case IdElemDocument when :a then 9801 when :b then 9802 "
+                               "else 9803 end where IdDocument in (2, 3)"),
+                params({{QStringLiteral("a"), m_line - 2}, {QStringLiteral("b"), m_line - 1}}));
+    // The lines: wheat 4,000 and scrap 1,000 sold, a purchase of 600 of an
+    // article of no category.
+    const int id = newReturn(QStringLiteral("394"), QDate(2025, 11, 1), QDate(2025, 11, 30));
+    EXPECT_EQ(rebuild(id), 0);
+    const QByteArray xml = d394(id);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d394-2025"), xml), QStringList()) << xml.toStdString();
+    const auto all = pv::test::ReturnElements(xml);
+    QStringList got;
+    for (const auto& e : all) {
+        if (e.name != QLatin1String("op1") && e.name != QLatin1String("op11") && e.name != QLatin1String("detaliu"))
+            continue;
+        QStringList parts{e.name};
+        for (const char* a : {"tip", "denP", "baza", "tva", "codPR", "nrFactPR", "bazaPR", "tvaPR", "bun", "nrLivV", "bazaLivV"})
+            if (e.has(a))
+                parts << QLatin1String(a) + QLatin1Char('=') + e.text(a);
+        got << parts.join(QLatin1Char(' '));
+    }
+    EXPECT_EQ(got, (QStringList{"detaliu bun=21 nrLivV=1 bazaLivV=4000", "detaliu bun=23 nrLivV=1 bazaLivV=1000",
+                                "op1 tip=AS denP=Alfa SRL baza=50 tva=11",
+                                "op1 tip=C denP=Gama SA baza=600 tva=126",
+                                "op1 tip=V denP=Gama SA baza=5000",
+                                "op11 codPR=1001 nrFactPR=1 bazaPR=4000", "op11 codPR=23 nrFactPR=1 bazaPR=1000"}));
 }
 
 PV_INSTANTIATE_DB_TEST(ReturnContentTest);

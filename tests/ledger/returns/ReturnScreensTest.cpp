@@ -66,6 +66,19 @@ protected:
         EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     }
 
+    // A new D390 of `start` to `end` with its identification typed, as on
+    // the first D390 of a company (nothing to copy it from).
+    void newD390(TFFDeclaratieXdp* f, const QDate& start, const QDate& end)
+    {
+        EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+        ASSERT_TRUE(pv::test::PickDate(f, "edStartDate", start));
+        ASSERT_TRUE(pv::test::PickDate(f, "edEndDate", end));
+        for (const auto& [editor, text] : {std::pair{"edCodFiscal", "RO14399840"}, std::pair{"edSocietate", "Demo SRL"},
+                                           std::pair{"edDomiciliu", "Brasov"}, std::pair{"edNume", "Pop"},
+                                           std::pair{"edPrenume", "Ana"}, std::pair{"edFunctie", "Administrator"}})
+            ASSERT_TRUE(pv::test::Type(f, editor, QLatin1String(text)));
+    }
+
     QStringList messages;
     std::function<MessageButton(const MessageRequest&)> answer = [](const MessageRequest& r) {
         return r.buttons == MessageButtons::Ok ? MessageButton::Ok : MessageButton::Yes;
@@ -321,13 +334,8 @@ TEST_P(ReturnScreensTest, AD390CallOffStockIsTypedCheckedAndWritten)
     ASSERT_NE(f, nullptr);
     FBODictionary()->setProgramDir(program.path());
     TFBODeclaratieXdp* bo = f->Declaratie();
-    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
-    ASSERT_TRUE(pv::test::PickDate(f, "edStartDate", QDate(2026, 3, 1)));
-    ASSERT_TRUE(pv::test::PickDate(f, "edEndDate", QDate(2026, 3, 31)));
-    for (const auto& [editor, text] : {std::pair{"edCodFiscal", "RO14399840"}, std::pair{"edSocietate", "Demo SRL"},
-                                       std::pair{"edDomiciliu", "Brasov"}, std::pair{"edNume", "Pop"},
-                                       std::pair{"edPrenume", "Ana"}, std::pair{"edFunctie", "Administrator"}})
-        ASSERT_TRUE(pv::test::Type(f, editor, QLatin1String(text)));
+    newD390(f, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    ASSERT_FALSE(HasFatalFailure());
     auto* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdCos"));
     ASSERT_NE(grid, nullptr);
     ds::DataSet* cos = bo->Component<ds::DataSet>(QStringLiteral("Cos"));
