@@ -55,3 +55,5 @@ void TFFSplash::ShowNow()
 }
 
 } // namespace pv
+
+#include "moc_FFSplash.cpp"

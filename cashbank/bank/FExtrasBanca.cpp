@@ -237,3 +237,5 @@ void TFFExtrasBanca::acRecalculeazaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FExtrasBanca.cpp"

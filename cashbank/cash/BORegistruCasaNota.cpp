@@ -65,3 +65,5 @@ void TFBORegistruCasaNota::PrintCashBook(const QDate& endDay)
 }
 
 } // namespace pv
+
+#include "moc_BORegistruCasaNota.cpp"

@@ -220,3 +220,5 @@ void TFFDocFinanciarPropriuDepunere::acConfirmaExtrasExecute()
 }
 
 } // namespace pv
+
+#include "moc_FDocFinanciarTransfer.cpp"

@@ -558,3 +558,5 @@ void TFBODocLife::DeleteDocument()
 }
 
 } // namespace pv
+
+#include "moc_BODocLife.cpp"

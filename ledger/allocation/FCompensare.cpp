@@ -100,3 +100,5 @@ void TFFCompensare::AddDetail()
 }
 
 } // namespace pv
+
+#include "moc_FCompensare.cpp"

@@ -300,3 +300,5 @@ void RegisterStatementClasses()
 }
 
 } // namespace pv
+
+#include "moc_FBilant.cpp"

@@ -334,3 +334,5 @@ bool TFFProdus::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace pv
+
+#include "moc_FProdus.cpp"

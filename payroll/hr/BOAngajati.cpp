@@ -1457,3 +1457,5 @@ void TFBOAngajati::ConcediiAnCalcFields(ds::DataSet* DataSet)
 }
 
 } // namespace pv
+
+#include "moc_BOAngajati.cpp"

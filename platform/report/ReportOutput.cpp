@@ -281,3 +281,5 @@ void ReportPreviewDialog::saveAsPdf() {
 }
 
 } // namespace pv::report
+
+#include "moc_ReportOutput.cpp"

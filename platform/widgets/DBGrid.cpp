@@ -1591,3 +1591,5 @@ bool DBGrid::restoreLayout(const QString& layout)
 }
 
 } // namespace pv::wdg
+
+#include "moc_DBGrid.cpp"

@@ -865,3 +865,5 @@ void TFBOFacturaIesireAlte::ShowContractInvoicesOfDate(const QDate& Date)
 }
 
 } // namespace pv
+
+#include "moc_BOFacturaIesireAlte.cpp"

@@ -1336,3 +1336,5 @@ int TFBOComandaClient::GenerateInvoice(const QDate& Date)
 }
 
 } // namespace pv
+
+#include "moc_BOComandaClient.cpp"
