@@ -636,3 +636,5 @@ void TFBOD1122501Velmora::tmrReadCoasiguratiTimer()
 }
 
 } // namespace pv
+
+#include "moc_BOD1122501Velmora.cpp"

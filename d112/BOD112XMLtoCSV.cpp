@@ -39,3 +39,5 @@ void TFBOD112XMLtoCSV::BOManager_M_OnCheckMaster()
 }
 
 } // namespace pv
+
+#include "moc_BOD112XMLtoCSV.cpp"

@@ -28,3 +28,5 @@ void TFBOLocatie::BOManager_M_OnCheckMaster()
 }
 
 } // namespace pv
+
+#include "moc_BOLocatie.cpp"

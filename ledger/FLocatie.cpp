@@ -10,3 +10,5 @@ TFFLocatie::TFFLocatie(QObject* owner) : TFFMaster(owner)
 }
 
 } // namespace pv
+
+#include "moc_FLocatie.cpp"

@@ -119,3 +119,5 @@ bool TPvApplication::notify(QObject* receiver, QEvent* event)
 }
 
 } // namespace pv
+
+#include "moc_ExceptionHook.cpp"

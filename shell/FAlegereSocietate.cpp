@@ -113,3 +113,5 @@ int TFFAlegereSocietate::choose(const QStringList& names, QWidget* parent)
 }
 
 } // namespace pv
+
+#include "moc_FAlegereSocietate.cpp"

@@ -531,3 +531,5 @@ int TFBCommon::logEvent(const QString& message)
 }
 
 } // namespace pv
+
+#include "moc_FBCommon.cpp"

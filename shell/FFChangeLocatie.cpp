@@ -110,3 +110,5 @@ bool TFFChangeLocatie::Choose(TFBODictionary& dictionary)
 }
 
 } // namespace pv
+
+#include "moc_FFChangeLocatie.cpp"

@@ -98,3 +98,5 @@ bool TFFChangePassword::OKClick()
 }
 
 } // namespace pv
+
+#include "moc_FFChangePassword.cpp"

@@ -82,3 +82,5 @@ bool TFFEroare::detailsVisible() const { return m_detailsShown; }
 void TFFEroare::SetSendEnabled(bool enabled) { m_btnSend->setEnabled(enabled); }
 
 } // namespace pv
+
+#include "moc_FFEroare.cpp"

@@ -68,3 +68,5 @@ void TFFSplash::ShowNow()
 }
 
 } // namespace pv
+
+#include "moc_FFSplash.cpp"

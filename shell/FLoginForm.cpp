@@ -163,3 +163,5 @@ QString AskNewPassword(const QString& userName, QWidget* parent)
 }
 
 } // namespace pv
+
+#include "moc_FLoginForm.cpp"

@@ -879,3 +879,5 @@ void TMainForm::closeEvent(QCloseEvent* event)
 }
 
 } // namespace pv
+
+#include "moc_MainForm.cpp"

@@ -56,3 +56,5 @@ void TFBOClasaMF::MasterIdParinteChange(ds::Field* Sender)
 }
 
 } // namespace pv
+
+#include "moc_BOClasaMF.cpp"

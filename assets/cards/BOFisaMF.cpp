@@ -957,3 +957,5 @@ ScheduleQuestions TFBOFisaOB::ScheduleQuestionsFor(ScheduleKind kind)
 }
 
 } // namespace pv
+
+#include "moc_BOFisaMF.cpp"

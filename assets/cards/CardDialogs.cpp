@@ -367,3 +367,5 @@ void TFFAlegereClasa::Edit2Changed(const QString& Text)
 }
 
 } // namespace pv
+
+#include "moc_CardDialogs.cpp"

@@ -29,3 +29,5 @@ TFFClasaMF::TFFClasaMF(QObject* owner) : TFFMaster(owner)
 }
 
 } // namespace pv
+
+#include "moc_FClasaMF.cpp"

@@ -268,3 +268,5 @@ void TFFFisaMF::acVeziExecute()
 }
 
 } // namespace pv
+
+#include "moc_FFisaMF.cpp"

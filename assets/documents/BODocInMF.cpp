@@ -22,3 +22,5 @@ void TFBODocInMF::WriteTotals()
 }
 
 } // namespace pv
+
+#include "moc_BODocInMF.cpp"

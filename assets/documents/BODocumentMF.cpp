@@ -238,3 +238,5 @@ void TFBODocumentMF::Unconfirm()
 void TFBODocumentMF::DeleteDocument() { TFBODocLife::DeleteDocument(); }
 
 } // namespace pv
+
+#include "moc_BODocumentMF.cpp"

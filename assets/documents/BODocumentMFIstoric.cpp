@@ -321,3 +321,5 @@ void TFBODocumentMFIstoric::PrepareSave()
 }
 
 } // namespace pv
+
+#include "moc_BODocumentMFIstoric.cpp"

@@ -530,3 +530,5 @@ void TFBOFisaAmortizareLunara::CancelSheet()
 }
 
 } // namespace pv
+
+#include "moc_BODocumentMasterMF.cpp"

@@ -189,3 +189,5 @@ void TFBOMFModificareCentruCost::DetailProcentValidate(ds::Field* Sender)
 }
 
 } // namespace pv
+
+#include "moc_BOMFModificareCentruCost.cpp"

@@ -67,3 +67,5 @@ void TFBOPVMFReevaluare::BOManager_M_OnCheckMasterValoare()
 }
 
 } // namespace pv
+
+#include "moc_BOPVMFReevaluare.cpp"

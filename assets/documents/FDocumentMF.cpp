@@ -164,3 +164,5 @@ void TFFDocumentObInv::acTiparesteExecute()
 }
 
 } // namespace pv
+
+#include "moc_FDocumentMF.cpp"

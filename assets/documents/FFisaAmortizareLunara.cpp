@@ -68,3 +68,5 @@ void TFFFisaAmortizareLunara::acAnulareFisaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FFisaAmortizareLunara.cpp"

@@ -197,3 +197,5 @@ void TFBOInvestitie::AfterUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_BOInvestitie.cpp"

@@ -137,3 +137,5 @@ void TFBOPVInvestitie::RecalculateDetailRow()
 
 
 } // namespace pv
+
+#include "moc_BOPVInvestitie.cpp"

@@ -65,3 +65,5 @@ void TFFInvestitie::acVeziFisaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FInvestitie.cpp"

@@ -339,3 +339,5 @@ void TFBOExtrasBanca::BOManager__AfterUpdates()
 }
 
 } // namespace pv
+
+#include "moc_BOExtrasBanca.cpp"

@@ -627,3 +627,5 @@ void TFBOExtrasBancaNota::FlagGetText(ds::Field* Sender, QString& Text, bool)
 }
 
 } // namespace pv
+
+#include "moc_BOExtrasBancaNota.cpp"

@@ -241,3 +241,5 @@ void TFFExtrasBanca::acRecalculeazaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FExtrasBanca.cpp"

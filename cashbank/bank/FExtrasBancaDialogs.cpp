@@ -517,3 +517,5 @@ void TFFExtrasConfirmareFisier::ShowHeader(const QString& account, const QString
 void TFFExtrasConfirmareFisier::HideHeader() { m_header->hide(); }
 
 } // namespace pv
+
+#include "moc_FExtrasBancaDialogs.cpp"

@@ -351,3 +351,5 @@ void TFFPlatiTaxeSalarii::btnCreeazaClick()
 }
 
 } // namespace pv
+
+#include "moc_FExtrasBancaPickers.cpp"

@@ -190,3 +190,5 @@ void TFBODocumentPlataBuget::DetailCantDocValidate(ds::Field* Sender)
 }
 
 } // namespace pv
+
+#include "moc_BODocumentPlataBuget.cpp"

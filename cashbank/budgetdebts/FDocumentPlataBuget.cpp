@@ -27,3 +27,5 @@ void TFFDocumentPlataBuget::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FDocumentPlataBuget.cpp"

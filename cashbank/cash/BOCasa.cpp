@@ -249,3 +249,5 @@ void TFBOCasa::BOManager__AfterUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_BOCasa.cpp"

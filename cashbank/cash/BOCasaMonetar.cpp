@@ -12,3 +12,5 @@ void TFBOCasaMonetar::ChooseAccount(int Key)
 }
 
 } // namespace pv
+
+#include "moc_BOCasaMonetar.cpp"

@@ -502,3 +502,5 @@ void TFBORegistruCasa::BOManager__AfterUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_BORegistruCasa.cpp"

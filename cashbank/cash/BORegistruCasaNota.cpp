@@ -71,3 +71,5 @@ void TFBORegistruCasaNota::PrintCashBook(const QDate& endDay)
 }
 
 } // namespace pv
+
+#include "moc_BORegistruCasaNota.cpp"

@@ -217,3 +217,5 @@ void TFFCasa::SetDetailEditable()
 }
 
 } // namespace pv
+
+#include "moc_FCasa.cpp"

@@ -33,3 +33,5 @@ bool TFFCasaMonetar::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers S
 }
 
 } // namespace pv
+
+#include "moc_FCasaMonetar.cpp"

@@ -119,3 +119,5 @@ void TFFRegistruCasa::allocate()
 }
 
 } // namespace pv
+
+#include "moc_FRegistruCasa.cpp"

@@ -57,3 +57,5 @@ void TFFRegistruCasaNota::btnPrintClick()
 }
 
 } // namespace pv
+
+#include "moc_FRegistruCasaNota.cpp"

@@ -178,3 +178,5 @@ void TFBODocAngajat::MasterIdPersoanaValidate(ds::Field* Sender)
 }
 
 } // namespace pv
+
+#include "moc_BODocAngajat.cpp"

@@ -381,3 +381,5 @@ void TFBODocFinanciarPlataAlteDoc::CheckSpreadTotal()
 }
 
 } // namespace pv
+
+#include "moc_BODocFinanciarPlataAlteDoc.cpp"

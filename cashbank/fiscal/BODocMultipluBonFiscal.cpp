@@ -344,3 +344,5 @@ void TFBODocMultipluBonFiscal::BOManager__AfterUpdatesBon()
 }
 
 } // namespace pv
+
+#include "moc_BODocMultipluBonFiscal.cpp"

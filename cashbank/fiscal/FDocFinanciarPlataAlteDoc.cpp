@@ -61,3 +61,5 @@ void TFFDocFinanciarPlataAlteDoc::acAlocarePerioadaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FDocFinanciarPlataAlteDoc.cpp"

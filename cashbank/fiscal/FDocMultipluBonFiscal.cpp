@@ -93,3 +93,5 @@ void TFFDocMultipluBonFiscal::acAlocaPerioadaSimilarExecute()
 }
 
 } // namespace pv
+
+#include "moc_FDocMultipluBonFiscal.cpp"

@@ -461,3 +461,5 @@ void TFBODocMultipluBanca::CheckRow()
 }
 
 } // namespace pv
+
+#include "moc_BODocMultiplu.cpp"

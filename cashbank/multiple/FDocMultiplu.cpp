@@ -110,3 +110,5 @@ void TFFDocMultiplu::acAnuleazaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FDocMultiplu.cpp"

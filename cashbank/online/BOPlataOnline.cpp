@@ -219,3 +219,5 @@ void TFBOPlataOnline::OpenBatchLineDocument()
 }
 
 } // namespace pv
+
+#include "moc_BOPlataOnline.cpp"

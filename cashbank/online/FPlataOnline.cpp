@@ -250,3 +250,5 @@ void TFFPlataOnline::acVeziDocumentExecute()
 }
 
 } // namespace pv
+
+#include "moc_FPlataOnline.cpp"

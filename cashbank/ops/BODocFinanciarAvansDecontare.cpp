@@ -415,3 +415,5 @@ void TFBODocFinanciarAvansDecontare::FlagGetText(ds::Field* Sender, QString& Tex
 void TFBODocFinanciarAvansDecontare::FlagSetText(ds::Field* Sender, const QString& Text) { TextToFlag(*Sender, Text); }
 
 } // namespace pv
+
+#include "moc_BODocFinanciarAvansDecontare.cpp"

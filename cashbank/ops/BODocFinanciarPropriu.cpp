@@ -362,3 +362,5 @@ void TFBODocFinanciarPropriu::WriteOwnRowsInTran()
 }
 
 } // namespace pv
+
+#include "moc_BODocFinanciarPropriu.cpp"

@@ -672,3 +672,5 @@ int TFBODocFinanciarPropriuDepunere::ConfirmVouchers(const QList<int>& masterIds
 }
 
 } // namespace pv
+
+#include "moc_BODocFinanciarTransfer.cpp"

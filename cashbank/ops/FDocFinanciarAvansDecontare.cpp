@@ -195,3 +195,5 @@ void TFFDocFinanciarAvansDecontare::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FDocFinanciarAvansDecontare.cpp"

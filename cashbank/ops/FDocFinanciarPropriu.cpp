@@ -112,3 +112,5 @@ void TFFDocFinanciarPropriu::acStergeDocumentExecute()
 }
 
 } // namespace pv
+
+#include "moc_FDocFinanciarPropriu.cpp"

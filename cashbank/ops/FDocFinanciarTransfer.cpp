@@ -224,3 +224,5 @@ void TFFDocFinanciarPropriuDepunere::acConfirmaExtrasExecute()
 }
 
 } // namespace pv
+
+#include "moc_FDocFinanciarTransfer.cpp"

@@ -76,3 +76,5 @@ void TFFTipPlataSalariat::PickTypeAccount(int Key)
 }
 
 } // namespace pv
+
+#include "moc_FTipPlataSalariat.cpp"

@@ -182,3 +182,5 @@ void TFBOAlocareNote::ShowLineNote()
 }
 
 } // namespace pv
+
+#include "moc_BOAlocareNote.cpp"

@@ -115,3 +115,5 @@ void TFFAlocareNote::acVeziNotaLinieExecute()
 }
 
 } // namespace pv
+
+#include "moc_FAlocareNote.cpp"

@@ -615,3 +615,5 @@ void TFFD1122501Velmora::acConcediiMedicaleExecute()
 }
 
 } // namespace pv
+
+#include "moc_FD1122501Velmora.cpp"

@@ -309,3 +309,5 @@ void TFFImportD112CSV::acFullLogExecute()
 }
 
 } // namespace pv
+
+#include "moc_FImportD112CSV.cpp"

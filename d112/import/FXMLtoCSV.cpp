@@ -138,3 +138,5 @@ void TFFXMLtoCSV::acImportaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FXMLtoCSV.cpp"

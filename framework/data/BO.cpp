@@ -419,3 +419,5 @@ void TFBO::AtasamenteAfterDelete(ds::DataSet*)
 }
 
 } // namespace pv
+
+#include "moc_BO.cpp"

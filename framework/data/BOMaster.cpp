@@ -224,3 +224,5 @@ void TFBOMaster::BOManagerRefreshData()
 }
 
 } // namespace pv
+
+#include "moc_BOMaster.cpp"

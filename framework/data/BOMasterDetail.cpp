@@ -410,3 +410,5 @@ void TFBOMasterDetail::BOManager_MD_OnDeleteDetail()
 }
 
 } // namespace pv
+
+#include "moc_BOMasterDetail.cpp"

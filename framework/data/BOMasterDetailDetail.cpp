@@ -251,3 +251,5 @@ void TFBOMasterDetailDetail::pDetailDetailBeforeUpdateRecord(ds::Provider* Sende
 }
 
 } // namespace pv
+
+#include "moc_BOMasterDetailDetail.cpp"

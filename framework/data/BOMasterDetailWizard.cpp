@@ -12,3 +12,5 @@ bool TFBOMasterDetailWizard::CanGoNext(int) { return true; }
 bool TFBOMasterDetailWizard::CanGoBack(int) { return true; }
 
 } // namespace pv
+
+#include "moc_BOMasterDetailWizard.cpp"

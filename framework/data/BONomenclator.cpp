@@ -127,3 +127,5 @@ void TFBONomenclatorElem::BOManager_M_OnPutMasterId()
 }
 
 } // namespace pv
+
+#include "moc_BONomenclator.cpp"

@@ -493,3 +493,5 @@ void TCsvImportData::DropBadDocuments()
 }
 
 } // namespace pv
+
+#include "moc_CsvImport.cpp"

@@ -249,3 +249,5 @@ QList<DocumentMapBox> TFBODictionary::BuildDocumentMap(int IdSpatiu, int IdDocum
 }
 
 } // namespace pv
+
+#include "moc_FBODictionary.cpp"

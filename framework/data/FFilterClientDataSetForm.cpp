@@ -66,3 +66,5 @@ bool TFFilterClientDataSetForm::noRecordsState() const { return core()->NoRecord
 void TFFilterClientDataSetForm::noRecordsChanged(bool on) { core()->SetNoRecords(on); }
 
 } // namespace pv
+
+#include "moc_FFilterClientDataSetForm.cpp"

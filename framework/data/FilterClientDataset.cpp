@@ -723,3 +723,5 @@ void TFilterClientDataset::LoadFilterFromFile(const QString& fileName)
 }
 
 } // namespace pv
+
+#include "moc_FilterClientDataset.cpp"

@@ -285,3 +285,5 @@ bool TFilterOrderDialog::Ask()
 }
 
 } // namespace pv
+
+#include "moc_FilterOrderDialog.cpp"

@@ -203,3 +203,5 @@ QStringList TBOManager::BooleanEventNames()
 }
 
 } // namespace pv
+
+#include "moc_FormControl.cpp"

@@ -105,3 +105,5 @@ void TMessageThread::ShowCurrentMessage()
 }
 
 } // namespace pv
+
+#include "moc_MessageThread.cpp"

@@ -290,3 +290,5 @@ void TProviderUpdateSQL::Edit()
 }
 
 } // namespace pv
+
+#include "moc_ProviderUpdateSQL.cpp"

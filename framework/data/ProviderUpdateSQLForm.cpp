@@ -482,3 +482,5 @@ void TProviderUpdateSQLForm::done(int result)
 }
 
 } // namespace pv
+
+#include "moc_ProviderUpdateSQLForm.cpp"

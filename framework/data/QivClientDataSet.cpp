@@ -173,3 +173,5 @@ void ReconcileResults(const TDeltaCDS& dataSets, const TDeltaPackets& results)
 }
 
 } // namespace pv
+
+#include "moc_QivClientDataSet.cpp"

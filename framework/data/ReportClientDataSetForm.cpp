@@ -74,3 +74,5 @@ bool TFReportClientDataSetForm::noRecordsState() const { return m_report->NoReco
 void TFReportClientDataSetForm::noRecordsChanged(bool on) { m_report->SetNoRecords(on); }
 
 } // namespace pv
+
+#include "moc_ReportClientDataSetForm.cpp"

@@ -87,3 +87,5 @@ QString TReportClientDataset::RewriteSQL(const QString& base, const QString& whe
 }
 
 } // namespace pv
+
+#include "moc_ReportClientDataset.cpp"

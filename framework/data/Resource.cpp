@@ -1363,3 +1363,5 @@ QStringList LoadResources(QObject* object)
 }
 
 } // namespace pv
+
+#include "moc_Resource.cpp"

@@ -863,3 +863,5 @@ void TFBODoc::ShowExportLog(int IdExport)
 }
 
 } // namespace pv
+
+#include "moc_BODoc.cpp"

@@ -283,3 +283,5 @@ void TFBODocFinanciar::RunPostingChain()
 }
 
 } // namespace pv
+
+#include "moc_BODocFinanciar.cpp"

@@ -132,3 +132,5 @@ void TFBODocIn::MasterPartnerValidate(ds::Field*)
 }
 
 } // namespace pv
+
+#include "moc_BODocIn.cpp"

@@ -560,3 +560,5 @@ void TFBODocLife::DeleteDocument()
 }
 
 } // namespace pv
+
+#include "moc_BODocLife.cpp"

@@ -359,3 +359,5 @@ void TFBODocOut::BOManager__BeforeUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_BODocOut.cpp"

@@ -327,3 +327,5 @@ void TFBODocServ::DocumentXActiuneAfterInsertServ(ds::DataSet* DataSet)
 }
 
 } // namespace pv
+
+#include "moc_BODocServ.cpp"

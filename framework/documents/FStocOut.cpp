@@ -211,3 +211,5 @@ void TFFStocOut::keyPressEvent(QKeyEvent* event)
 }
 
 } // namespace pv
+
+#include "moc_FStocOut.cpp"

@@ -64,3 +64,5 @@ QString TAboutBox::VersionText(int major, int minor, int release, int build)
 }
 
 } // namespace pv
+
+#include "moc_AboutBox.cpp"

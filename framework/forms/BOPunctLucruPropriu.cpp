@@ -25,3 +25,5 @@ QString TFBOPunctLucruPropriu::GetListSQL()
 }
 
 } // namespace pv
+
+#include "moc_BOPunctLucruPropriu.cpp"

@@ -99,3 +99,5 @@ void TCircleBar::paintEvent(QPaintEvent*)
 }
 
 } // namespace pv
+
+#include "moc_CircleBar.cpp"

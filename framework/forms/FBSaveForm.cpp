@@ -292,3 +292,5 @@ void TFBSaveForm::SaveGridLayouts(TFFBaseForm* form)
 }
 
 } // namespace pv
+
+#include "moc_FBSaveForm.cpp"

@@ -1113,3 +1113,5 @@ void TFFBaseForm::OpenDocumentFile(const QString& fileName)
 }
 
 } // namespace pv
+
+#include "moc_FBaseForm.cpp"

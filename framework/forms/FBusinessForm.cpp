@@ -526,3 +526,5 @@ void TFFBusinessForm::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 }
 
 } // namespace pv
+
+#include "moc_FBusinessForm.cpp"

@@ -235,3 +235,5 @@ void TFFCalcul::keyPressEvent(QKeyEvent* event)
 }
 
 } // namespace pv
+
+#include "moc_FCalcul.cpp"

@@ -84,3 +84,5 @@ void TFFDataSetViewer::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 }
 
 } // namespace pv
+
+#include "moc_FDataSetViewer.cpp"

@@ -189,3 +189,5 @@ void TFFDetailMasterDetail::FormKeyDown(int& Key, Qt::KeyboardModifiers)
 }
 
 } // namespace pv
+
+#include "moc_FDetailMasterDetail.cpp"

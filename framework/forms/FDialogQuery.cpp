@@ -97,3 +97,5 @@ void TFFDialogQuery::keyPressEvent(QKeyEvent* event)
 }
 
 } // namespace pv
+
+#include "moc_FDialogQuery.cpp"

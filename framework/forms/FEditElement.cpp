@@ -89,3 +89,5 @@ void TFFEditElement::FormClose(TCloseAction& Action)
 }
 
 } // namespace pv
+
+#include "moc_FEditElement.cpp"

@@ -64,3 +64,5 @@ void TFFEditField::done(int r)
 }
 
 } // namespace pv
+
+#include "moc_FEditField.cpp"

@@ -268,3 +268,5 @@ void TFFImportDocumentCSV::saveMapping()
 }
 
 } // namespace pv
+
+#include "moc_FImportDocumentCSV.cpp"

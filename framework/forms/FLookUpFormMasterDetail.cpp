@@ -96,3 +96,5 @@ void TFFLookUpFormMasterDetail::FormClose(TCloseAction& Action)
 }
 
 } // namespace pv
+
+#include "moc_FLookUpFormMasterDetail.cpp"

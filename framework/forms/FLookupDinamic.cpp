@@ -88,3 +88,5 @@ bool TFFLookupDinamic::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace pv
+
+#include "moc_FLookupDinamic.cpp"

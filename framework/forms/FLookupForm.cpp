@@ -298,3 +298,5 @@ void TFFLookupForm::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 }
 
 } // namespace pv
+
+#include "moc_FLookupForm.cpp"

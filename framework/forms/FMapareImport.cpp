@@ -166,3 +166,5 @@ bool TFFMapareImport::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace pv
+
+#include "moc_FMapareImport.cpp"

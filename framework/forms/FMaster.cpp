@@ -50,3 +50,5 @@ void TFFMaster::ApplyRights()
 }
 
 } // namespace pv
+
+#include "moc_FMaster.cpp"

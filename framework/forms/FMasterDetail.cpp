@@ -554,3 +554,5 @@ void TFFMasterDetail::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 }
 
 } // namespace pv
+
+#include "moc_FMasterDetail.cpp"

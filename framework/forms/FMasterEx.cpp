@@ -225,3 +225,5 @@ void TFFMasterEx::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 }
 
 } // namespace pv
+
+#include "moc_FMasterEx.cpp"

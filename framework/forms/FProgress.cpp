@@ -45,3 +45,5 @@ TFProgress::TFProgress(QWidget* parent)
 }
 
 } // namespace pv
+
+#include "moc_FProgress.cpp"

@@ -10,3 +10,5 @@ TFFPunctLucruPropriu::TFFPunctLucruPropriu(QObject* owner) : TFFMaster(owner)
 }
 
 } // namespace pv
+
+#include "moc_FPunctLucruPropriu.cpp"

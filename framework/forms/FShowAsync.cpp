@@ -53,3 +53,5 @@ void TFFShowAsync::SetDataSet(ds::DataSet* dataSet, bool owned)
 }
 
 } // namespace pv
+
+#include "moc_FShowAsync.cpp"

@@ -62,3 +62,5 @@ void TFFShowQuery::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 }
 
 } // namespace pv
+
+#include "moc_FShowQuery.cpp"

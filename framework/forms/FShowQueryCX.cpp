@@ -146,3 +146,5 @@ void TFFShowQueryCX::FormClose(TCloseAction& Action)
 }
 
 } // namespace pv
+
+#include "moc_FShowQueryCX.cpp"

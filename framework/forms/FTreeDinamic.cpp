@@ -108,3 +108,5 @@ bool TFFTreeDinamic::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace pv
+
+#include "moc_FTreeDinamic.cpp"

@@ -520,3 +520,5 @@ void TFFHelpGrid::lbxFieldsClick()
 }
 
 } // namespace pv
+
+#include "moc_FormHelp.cpp"

@@ -298,3 +298,5 @@ bool TGridEhExcelExporter::Export()
 }
 
 } // namespace pv
+
+#include "moc_GridEhExcelExporter.cpp"

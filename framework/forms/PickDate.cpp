@@ -64,3 +64,5 @@ QDate PickDate(const QDate& MinDate, const QDate& MaxDate)
 }
 
 } // namespace pv
+
+#include "moc_PickDate.cpp"

@@ -90,3 +90,5 @@ TFFAlegereCont* MakeDictionaryAccountPicker(QObject* Owner)
 }
 
 } // namespace pv
+
+#include "moc_AccountPicker.cpp"

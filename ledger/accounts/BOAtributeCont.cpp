@@ -55,3 +55,5 @@ bool TFBOAtributeCont::BOManager_MD_OnCanDeleteDetail()
 }
 
 } // namespace pv
+
+#include "moc_BOAtributeCont.cpp"

@@ -508,3 +508,5 @@ void TFBOCont::AccountXAccountNewRecord(ds::DataSet* DataSet)
 }
 
 } // namespace pv
+
+#include "moc_BOCont.cpp"

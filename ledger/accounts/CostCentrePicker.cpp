@@ -125,3 +125,5 @@ std::function<void(const QString&)> LocateOnField(ds::DataSet* DataSet, const QS
 }
 
 } // namespace pv
+
+#include "moc_CostCentrePicker.cpp"

@@ -46,3 +46,5 @@ void TFFAtributeCont::ShowDetailView()
 }
 
 } // namespace pv
+
+#include "moc_FAtributeCont.cpp"

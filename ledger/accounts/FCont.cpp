@@ -254,3 +254,5 @@ void TFFCont::acSyncIFRSExecute() { Chart()->SyncIFRS(); }
 void TFFCont::acPreluareSoldExecute() { Chart()->TakeOverParentBalances(); }
 
 } // namespace pv
+
+#include "moc_FCont.cpp"

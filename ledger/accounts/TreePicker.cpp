@@ -151,3 +151,5 @@ void TFFTreePicker::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 }
 
 } // namespace pv
+
+#include "moc_TreePicker.cpp"

@@ -500,3 +500,5 @@ void TFBOAlocareNoteContabile::ShowAccountingNote()
 }
 
 } // namespace pv
+
+#include "moc_BOAlocareNoteContabile.cpp"

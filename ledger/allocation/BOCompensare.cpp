@@ -249,3 +249,5 @@ void TFBOCompensare::FlagGetText(ds::Field* Sender, QString& Text, bool) { Text 
 void TFBOCompensare::FlagSetText(ds::Field* Sender, const QString& Text) { TextToFlag(*Sender, Text); }
 
 } // namespace pv
+
+#include "moc_BOCompensare.cpp"

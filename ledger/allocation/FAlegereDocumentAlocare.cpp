@@ -218,3 +218,5 @@ bool TFFAlegereDocumentAlocare::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace pv
+
+#include "moc_FAlegereDocumentAlocare.cpp"

@@ -179,3 +179,5 @@ void TFFAlocareNoteContabile::ShowDocumentMap()
 }
 
 } // namespace pv
+
+#include "moc_FAlocareNoteContabile.cpp"

@@ -103,3 +103,5 @@ void TFFCompensare::AddDetail()
 }
 
 } // namespace pv
+
+#include "moc_FCompensare.cpp"

@@ -75,3 +75,5 @@ void TFFCompensareAdd::btnAdaugaInchidereClick()
 }
 
 } // namespace pv
+
+#include "moc_FCompensareAdd.cpp"

@@ -101,3 +101,5 @@ void TFBOBugetareCC::ChooseCostCentre(int Level)
 }
 
 } // namespace pv
+
+#include "moc_BOBugetareCC.cpp"

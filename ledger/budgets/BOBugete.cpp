@@ -617,3 +617,5 @@ void TFBOBugete::RefreshAllocatedValues(const QDate& Start, const QDate& End)
 }
 
 } // namespace pv
+
+#include "moc_BOBugete.cpp"

@@ -26,3 +26,5 @@ void TFBOCentreBuget::IstoricAfterInsert(ds::DataSet* DataSet)
 }
 
 } // namespace pv
+
+#include "moc_BOCentreBuget.cpp"

@@ -162,3 +162,5 @@ void TFBOMachetaCentruCost::FillRemainder()
 }
 
 } // namespace pv
+
+#include "moc_BOMachetaCentruCost.cpp"

@@ -46,3 +46,5 @@ void TFFBugetareCC::ShowDetailView()
 }
 
 } // namespace pv
+
+#include "moc_FBugetareCC.cpp"

@@ -253,3 +253,5 @@ void TFFBugete::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 }
 
 } // namespace pv
+
+#include "moc_FBugete.cpp"

@@ -11,3 +11,5 @@ TFFCentreBuget::TFFCentreBuget(QObject* owner) : TFFArboreCentre(owner)
 }
 
 } // namespace pv
+
+#include "moc_FCentreBuget.cpp"

@@ -66,3 +66,5 @@ bool TFFMachetaCentruCost::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModif
 }
 
 } // namespace pv
+
+#include "moc_FMachetaCentruCost.cpp"

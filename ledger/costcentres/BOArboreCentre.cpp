@@ -382,3 +382,5 @@ void TFBOArboreCentre::ShowParentHistory()
 }
 
 } // namespace pv
+
+#include "moc_BOArboreCentre.cpp"

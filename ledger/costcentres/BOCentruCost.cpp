@@ -210,3 +210,5 @@ void TFBOCentruCost::AfterUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_BOCentruCost.cpp"

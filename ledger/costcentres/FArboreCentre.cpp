@@ -122,3 +122,5 @@ void TFFArboreCentre::RefreshTree()
 }
 
 } // namespace pv
+
+#include "moc_FArboreCentre.cpp"

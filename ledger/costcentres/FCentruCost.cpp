@@ -33,3 +33,5 @@ void TFFCentruCost::FormCreate()
 }
 
 } // namespace pv
+
+#include "moc_FCentruCost.cpp"

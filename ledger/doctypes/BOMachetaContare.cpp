@@ -99,3 +99,5 @@ void TFBOMachetaContare::ShowTemplate()
 }
 
 } // namespace pv
+
+#include "moc_BOMachetaContare.cpp"

@@ -48,3 +48,5 @@ void TFBOTipDocPrimar::ShowAccountingDocumentType()
 }
 
 } // namespace pv
+
+#include "moc_BOTipDocPrimar.cpp"

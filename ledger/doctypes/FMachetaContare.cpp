@@ -47,3 +47,5 @@ void TFFMachetaContare::FormCreate()
 }
 
 } // namespace pv
+
+#include "moc_FMachetaContare.cpp"

@@ -85,3 +85,5 @@ void TFFTipDocPrimar::ChooseRepositoryPath()
 }
 
 } // namespace pv
+
+#include "moc_FTipDocPrimar.cpp"

@@ -166,3 +166,5 @@ bool TFBODocumentConta::CanModifyDetail()
 }
 
 } // namespace pv
+
+#include "moc_BODocumentConta.cpp"

@@ -184,3 +184,5 @@ QStringList TFBODocumentDefinire::SysTypeNames()
 }
 
 } // namespace pv
+
+#include "moc_BODocumentDefinire.cpp"

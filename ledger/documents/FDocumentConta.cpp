@@ -197,3 +197,5 @@ void TFFDocumentConta::UpdateStateControls()
 }
 
 } // namespace pv
+
+#include "moc_FDocumentConta.cpp"

@@ -55,3 +55,5 @@ void TFFDocumentDefinire::FormCreate()
 }
 
 } // namespace pv
+
+#include "moc_FDocumentDefinire.cpp"

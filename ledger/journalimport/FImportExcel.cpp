@@ -370,3 +370,5 @@ void TFFImportExcel::acImportaNoteExecute()
 void RegisterJournalImportClasses() { RegisterClass<TFFImportExcel>(); }
 
 } // namespace pv
+
+#include "moc_FImportExcel.cpp"

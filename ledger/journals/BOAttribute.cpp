@@ -150,3 +150,5 @@ void TFBOAttribute::ValidateFormula()
 }
 
 } // namespace pv
+
+#include "moc_BOAttribute.cpp"

@@ -13,3 +13,5 @@ void TFBOJurnal::CheckNotSystem(ds::DataSet* DataSet)
 }
 
 } // namespace pv
+
+#include "moc_BOJurnal.cpp"

@@ -86,3 +86,5 @@ void TFFAttribute::FormCreate()
 }
 
 } // namespace pv
+
+#include "moc_FAttribute.cpp"

@@ -55,3 +55,5 @@ QList<QVariant> TFFAttributeParams::Values() const
 }
 
 } // namespace pv
+
+#include "moc_FAttributeParams.cpp"

@@ -280,3 +280,5 @@ QStringList TFBODocumentPrimarContare::GetFieldList()
 }
 
 } // namespace pv
+
+#include "moc_BODocumentPrimarContare.cpp"

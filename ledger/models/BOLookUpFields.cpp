@@ -12,3 +12,5 @@ void TFBOLookUpFields::BOManager_M_OnPutMasterId()
 }
 
 } // namespace pv
+
+#include "moc_BOLookUpFields.cpp"

@@ -177,3 +177,5 @@ void TFBOMachetaContareEx::ValidateTemplate()
 }
 
 } // namespace pv
+
+#include "moc_BOMachetaContareEx.cpp"

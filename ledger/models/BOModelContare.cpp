@@ -288,3 +288,5 @@ void TFBOModelContare::ChooseAccount(const QString& ColumnName, int Key)
 }
 
 } // namespace pv
+
+#include "moc_BOModelContare.cpp"

@@ -145,3 +145,5 @@ bool TFFDocumentPrimarContare::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardM
 }
 
 } // namespace pv
+
+#include "moc_FDocumentPrimarContare.cpp"

@@ -113,3 +113,5 @@ bool TFFMachetaContareEx::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifi
 }
 
 } // namespace pv
+
+#include "moc_FMachetaContareEx.cpp"

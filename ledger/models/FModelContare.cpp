@@ -112,3 +112,5 @@ QMenu* TFFModelContare::AttributeMenu(const QString& column)
 }
 
 } // namespace pv
+
+#include "moc_FModelContare.cpp"

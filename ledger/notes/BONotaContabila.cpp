@@ -375,3 +375,5 @@ QStringList TFBONotaContabila::AttributeValues(const QVariant& IdAttribute) { re
 void TFBONotaContabila::NotaXAtributBeforePost(ds::DataSet* DataSet) { m_attributes->NotaXAtributBeforePost(DataSet); }
 
 } // namespace pv
+
+#include "moc_BONotaContabila.cpp"

@@ -146,3 +146,5 @@ void TFFModeleAlegereElement::closeWith(int result)
 void TFFModeleAlegereElement::done(int r) { TFFBaseForm::done(TakeCloseResult(*this, r)); }
 
 } // namespace pv
+
+#include "moc_FModeleAlegereElement.cpp"

@@ -805,3 +805,5 @@ void TFFNotaContabilaModal::acDeleteExecute()
 }
 
 } // namespace pv
+
+#include "moc_FNotaContabila.cpp"

@@ -413,3 +413,5 @@ ledger::ModelDocumentValues TFFNotaContabilaFields::Values() const
 }
 
 } // namespace pv
+
+#include "moc_FNotaDialogs.cpp"

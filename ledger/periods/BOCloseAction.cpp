@@ -16,3 +16,5 @@ void TFBOCloseAction::BOManager_M_OnCheckMaster()
 }
 
 } // namespace pv
+
+#include "moc_BOCloseAction.cpp"

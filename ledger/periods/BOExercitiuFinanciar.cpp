@@ -835,3 +835,5 @@ void TFBOExercitiuFinanciar::SolduriPartenerAfterDelete(ds::DataSet* DataSet)
 }
 
 } // namespace pv
+
+#include "moc_BOExercitiuFinanciar.cpp"

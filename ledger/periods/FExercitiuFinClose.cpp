@@ -49,3 +49,5 @@ void TFFExercitiuFinClose::BitBtn2Click()
 }
 
 } // namespace pv
+
+#include "moc_FExercitiuFinClose.cpp"

@@ -300,3 +300,5 @@ void TFFExercitiuFinanciar::acDocumenteExecute()
 }
 
 } // namespace pv
+
+#include "moc_FExercitiuFinanciar.cpp"

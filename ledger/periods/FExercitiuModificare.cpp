@@ -63,3 +63,5 @@ void TFFExercitiuModificare::ShowPeriod(ds::DataSet* months)
 }
 
 } // namespace pv
+
+#include "moc_FExercitiuModificare.cpp"

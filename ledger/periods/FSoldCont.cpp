@@ -151,3 +151,5 @@ TFFSoldContPartener::TFFSoldContPartener(QObject* owner) : TFFBaseForm(owner)
 void TFFSoldContPartener::SetRows(ds::DataSet* rows) { m_source->setDataSet(rows); }
 
 } // namespace pv
+
+#include "moc_FSoldCont.cpp"

@@ -282,3 +282,5 @@ void TFBODocumentFarmacie::DeleteDocument()
 }
 
 } // namespace pv
+
+#include "moc_BODocumentFarmacie.cpp"

@@ -80,3 +80,5 @@ void TFFDocumentFarmacie::spbStergeNCClick()
 }
 
 } // namespace pv
+
+#include "moc_FDocumentFarmacie.cpp"

@@ -454,3 +454,5 @@ void TFBOContareAutomata::RefreshRun()
 }
 
 } // namespace pv
+
+#include "moc_BOContareDocumentePrimare.cpp"

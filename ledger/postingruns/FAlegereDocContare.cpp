@@ -107,3 +107,5 @@ void TFFAlegereDocumenteContare::SetColumns()
 }
 
 } // namespace pv
+
+#include "moc_FAlegereDocContare.cpp"

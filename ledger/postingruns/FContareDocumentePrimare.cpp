@@ -134,3 +134,5 @@ TFFContareAutomata::TFFContareAutomata(QObject* owner) : TFFContare(owner)
 }
 
 } // namespace pv
+
+#include "moc_FContareDocumentePrimare.cpp"

@@ -229,3 +229,5 @@ void TFBOCalculImpozitProfit::RecalculStep(int Step)
 }
 
 } // namespace pv
+
+#include "moc_BOCalculImpozitProfit.cpp"

@@ -208,3 +208,5 @@ void RegisterProfitTaxClasses()
 }
 
 } // namespace pv
+
+#include "moc_FCalculImpozitProfit.cpp"

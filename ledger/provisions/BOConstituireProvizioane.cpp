@@ -467,3 +467,5 @@ void TFBOConstituireProvizioane::ShowInvoiceLines()
 }
 
 } // namespace pv
+
+#include "moc_BOConstituireProvizioane.cpp"

@@ -79,3 +79,5 @@ void TFFConstituireProvizioane::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FConstituireProvizioane.cpp"

@@ -166,3 +166,5 @@ void TFFConstituireProvizioaneIntroducere::Cauta(const QString& text)
 }
 
 } // namespace pv
+
+#include "moc_FConstituireProvizioaneIntroducere.cpp"

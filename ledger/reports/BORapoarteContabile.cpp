@@ -291,3 +291,5 @@ report::ReportLayout TFBORapoarteContabile::RunReport(const QString& File, const
 }
 
 } // namespace pv
+
+#include "moc_BORapoarteContabile.cpp"

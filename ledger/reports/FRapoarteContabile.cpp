@@ -252,3 +252,5 @@ TFFRC_RegistruJurnal::TFFRC_RegistruJurnal(QObject* owner) : TFFRapoarteContabil
 }
 
 } // namespace pv
+
+#include "moc_FRapoarteContabile.cpp"

@@ -88,3 +88,5 @@ void TFBOMachetaBugetare::BOManagerInitializeDictionary()
 }
 
 } // namespace pv
+
+#include "moc_BOMachetaRaport.cpp"

@@ -62,3 +62,5 @@ void TFFMachetaBugetare::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FMachetaBugetare.cpp"

@@ -200,3 +200,5 @@ QString TFBODeclaratia392::ExportText()
 }
 
 } // namespace pv
+
+#include "moc_BODeclaratia392.cpp"

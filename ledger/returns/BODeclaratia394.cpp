@@ -316,3 +316,5 @@ void TFBODeclaratia394::DeleteLine()
 }
 
 } // namespace pv
+
+#include "moc_BODeclaratia394.cpp"

@@ -269,3 +269,5 @@ db::ResultSet TFBODeclaratie::RunReturnProcedure(const QString& procedure, const
 }
 
 } // namespace pv
+
+#include "moc_BODeclaratie.cpp"

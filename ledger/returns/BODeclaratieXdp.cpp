@@ -190,3 +190,5 @@ void TFBODeclaratieXdp::CosBeforePost(ds::DataSet* DataSet)
 }
 
 } // namespace pv
+
+#include "moc_BODeclaratieXdp.cpp"

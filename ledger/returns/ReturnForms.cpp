@@ -412,3 +412,5 @@ void RegisterReturnClasses()
 }
 
 } // namespace pv
+
+#include "moc_ReturnForms.cpp"

@@ -267,3 +267,5 @@ BilantExport TFBOBilant::ExportXdp(int year, int sel)
 }
 
 } // namespace pv
+
+#include "moc_BOBilant.cpp"

@@ -316,3 +316,5 @@ void RegisterStatementClasses()
 }
 
 } // namespace pv
+
+#include "moc_FBilant.cpp"

@@ -173,3 +173,5 @@ void TFBOUrmarireDocPrimar::ShowNote()
 }
 
 } // namespace pv
+
+#include "moc_BOUrmarireDocPrimar.cpp"

@@ -161,3 +161,5 @@ void TFFUrmarireDocPrimar::runBatch(Batch what)
 }
 
 } // namespace pv
+
+#include "moc_FUrmarireDocPrimar.cpp"

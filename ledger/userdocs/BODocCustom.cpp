@@ -414,3 +414,5 @@ void TFBODocCustom::DeleteDocument()
 void TFBODocCustom::DeleteMaster() { DeleteDocument(); }
 
 } // namespace pv
+
+#include "moc_BODocCustom.cpp"

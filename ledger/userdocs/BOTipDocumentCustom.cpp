@@ -320,3 +320,5 @@ void TFBOTipDocumentCustom::AfterCancelUpdates()
 }
 
 } // namespace pv
+
+#include "moc_BOTipDocumentCustom.cpp"

@@ -36,3 +36,5 @@ TFFCustomMenu::TFFCustomMenu(QObject* owner) : TFFBaseForm(owner)
 }
 
 } // namespace pv
+
+#include "moc_FCustomMenu.cpp"

@@ -266,3 +266,5 @@ void RegisterDocCustomClasses()
 }
 
 } // namespace pv
+
+#include "moc_FDocCustom.cpp"

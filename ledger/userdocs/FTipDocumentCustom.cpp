@@ -116,3 +116,5 @@ void TFFTipDocumentCustom::FormCreate()
 }
 
 } // namespace pv
+
+#include "moc_FTipDocumentCustom.cpp"

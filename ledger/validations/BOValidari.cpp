@@ -121,3 +121,5 @@ void TFBOValidari::ShowMap()
 }
 
 } // namespace pv
+
+#include "moc_BOValidari.cpp"

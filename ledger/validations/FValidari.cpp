@@ -111,3 +111,5 @@ void TFFValidari::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FValidari.cpp"

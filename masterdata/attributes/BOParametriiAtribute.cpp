@@ -72,3 +72,5 @@ void TFBOParametriiAtribute::CopyColumn(const QString& field)
 }
 
 } // namespace pv
+
+#include "moc_BOParametriiAtribute.cpp"

@@ -160,3 +160,5 @@ void TFFParametriiAtribute::CopyColumn(const QString& field)
 }
 
 } // namespace pv
+
+#include "moc_FParametriiAtribute.cpp"

@@ -81,3 +81,5 @@ void TFBONomenclatorDetaliu::BOManager_MD_OnPutDetailId()
 void TFBONomenclatorDetaliu::BOManager_MD_OnCheckDetail() { CheckRequired(Detail(), m_detailChecks); }
 
 } // namespace pv
+
+#include "moc_BONomenclatorDetaliu.cpp"

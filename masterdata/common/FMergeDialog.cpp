@@ -47,3 +47,5 @@ TFFMergeDialog::TFFMergeDialog(ds::DataSet* Source, ds::DataSet* Destination, co
 }
 
 } // namespace pv
+
+#include "moc_FMergeDialog.cpp"

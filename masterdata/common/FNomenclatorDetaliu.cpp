@@ -121,3 +121,5 @@ void TFFNomenclatorDetaliu::BuildRecordEditors()
 }
 
 } // namespace pv
+
+#include "moc_FNomenclatorDetaliu.cpp"

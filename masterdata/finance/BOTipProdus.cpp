@@ -104,3 +104,5 @@ void TFBOTipProdus::ChooseAccount(int Key)
 }
 
 } // namespace pv
+
+#include "moc_BOTipProdus.cpp"

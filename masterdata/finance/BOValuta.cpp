@@ -29,3 +29,5 @@ void TFBOValuta::DetailCursValidate(ds::Field* Sender)
 }
 
 } // namespace pv
+
+#include "moc_BOValuta.cpp"

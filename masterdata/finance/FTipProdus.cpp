@@ -38,3 +38,5 @@ bool TFFTipProdus::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shi
 }
 
 } // namespace pv
+
+#include "moc_FTipProdus.cpp"

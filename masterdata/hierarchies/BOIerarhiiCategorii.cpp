@@ -115,3 +115,5 @@ void TFBOIerarhiiCategorii::AfterUpdates()
 }
 
 } // namespace pv
+
+#include "moc_BOIerarhiiCategorii.cpp"

@@ -146,3 +146,5 @@ void TFFIerarhiiCategorii::Sterge()
 }
 
 } // namespace pv
+
+#include "moc_FIerarhiiCategorii.cpp"

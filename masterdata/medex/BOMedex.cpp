@@ -70,3 +70,5 @@ void TFBOMedex::AfterUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_BOMedex.cpp"

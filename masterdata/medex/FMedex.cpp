@@ -63,3 +63,5 @@ void TFFMedex::acStartJobExecute()
 }
 
 } // namespace pv
+
+#include "moc_FMedex.cpp"

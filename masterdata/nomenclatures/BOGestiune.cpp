@@ -10,3 +10,5 @@ void TFBOGestiune::ChooseAccountSymbol(int Key)
 }
 
 } // namespace pv
+
+#include "moc_BOGestiune.cpp"

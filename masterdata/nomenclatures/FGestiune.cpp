@@ -29,3 +29,5 @@ bool TFFGestiune::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shif
 }
 
 } // namespace pv
+
+#include "moc_FGestiune.cpp"

@@ -796,3 +796,5 @@ void TFBOPartener::SplitTVABeforePost(ds::DataSet* DataSet)
 }
 
 } // namespace pv
+
+#include "moc_BOPartener.cpp"

@@ -13,3 +13,5 @@ TFFMergePartener::TFFMergePartener(ds::DataSet* Source, ds::DataSet* Destination
 }
 
 } // namespace pv
+
+#include "moc_FMergePartener.cpp"

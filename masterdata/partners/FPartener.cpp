@@ -506,3 +506,5 @@ QVariantList TFFPartener::EditPartner(const QVariantList& Ids)
 }
 
 } // namespace pv
+
+#include "moc_FPartener.cpp"

@@ -400,3 +400,5 @@ void TFFPartenerPunctLucru::ShowDetail(bool IsNew)
 }
 
 } // namespace pv
+
+#include "moc_FPartenerDialogs.cpp"

@@ -223,3 +223,5 @@ void TFFPartnerRegisterCheck::ExportToExcel()
 }
 
 } // namespace pv
+
+#include "moc_FPartnerRegisterCheck.cpp"

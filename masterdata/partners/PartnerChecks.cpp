@@ -191,3 +191,5 @@ void TFBOParteneriAnafSplit::AfterUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_PartnerChecks.cpp"

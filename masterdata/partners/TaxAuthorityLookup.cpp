@@ -207,3 +207,5 @@ void TFBOPartener::FillFromTaxAuthority()
 }
 
 } // namespace pv
+
+#include "moc_TaxAuthorityLookup.cpp"

@@ -30,3 +30,5 @@ void TFBOBanca::FilterTowns()
 }
 
 } // namespace pv
+
+#include "moc_BOBanca.cpp"

@@ -135,3 +135,5 @@ void TFBOPersoana::ChooseCostCentre()
 }
 
 } // namespace pv
+
+#include "moc_BOPersoana.cpp"

@@ -60,3 +60,5 @@ void TFFBanca::FormCreate()
 }
 
 } // namespace pv
+
+#include "moc_FBanca.cpp"

@@ -86,3 +86,5 @@ void TFFPersoana::ShowRecordPage()
 }
 
 } // namespace pv
+
+#include "moc_FPersoana.cpp"

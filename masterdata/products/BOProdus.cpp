@@ -731,3 +731,5 @@ void TFBOProdus::MergeProducts(int Source, int Destination)
 }
 
 } // namespace pv
+
+#include "moc_BOProdus.cpp"

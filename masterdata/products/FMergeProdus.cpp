@@ -12,3 +12,5 @@ TFFMergeProdus::TFFMergeProdus(ds::DataSet* Source, ds::DataSet* Destination, QW
 }
 
 } // namespace pv
+
+#include "moc_FMergeProdus.cpp"

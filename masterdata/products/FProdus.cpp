@@ -337,3 +337,5 @@ bool TFFProdus::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace pv
+
+#include "moc_FProdus.cpp"

@@ -29,3 +29,5 @@ void TFBORutaLivrare::DayChange(ds::Field*)
 }
 
 } // namespace pv
+
+#include "moc_BORutaLivrare.cpp"

@@ -109,3 +109,5 @@ void TFBOSeriiAviz::RefreshData()
 }
 
 } // namespace pv
+
+#include "moc_BOSeriiAviz.cpp"

@@ -85,3 +85,5 @@ int TFBOSeriiChitante::CancelSeries(int First, int Last, const QString& Sufix, c
 }
 
 } // namespace pv
+
+#include "moc_BOSeriiChitante.cpp"

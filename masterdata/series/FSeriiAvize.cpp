@@ -127,3 +127,5 @@ bool TFFSeriiAvize::run(const QString& question,
 }
 
 } // namespace pv
+
+#include "moc_FSeriiAvize.cpp"

@@ -153,3 +153,5 @@ void TFFSeriiChitante::range(const QString& question, const std::function<void(i
 }
 
 } // namespace pv
+
+#include "moc_FSeriiChitante.cpp"

@@ -95,3 +95,5 @@ int GenerateSeriesWithProgress(const QString& procedure, const QList<QPair<QStri
 }
 
 } // namespace pv
+
+#include "moc_SeriesGeneration.cpp"

@@ -117,3 +117,5 @@ void TFBOZonaDeposit::BeforeUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_BOZonaDeposit.cpp"

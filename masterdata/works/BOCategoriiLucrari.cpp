@@ -18,3 +18,5 @@ void AddWorkCategory(TFBOMaster* BO, int IdParinte)
 }
 
 } // namespace pv
+
+#include "moc_BOCategoriiLucrari.cpp"

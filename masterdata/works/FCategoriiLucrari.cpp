@@ -55,3 +55,5 @@ TFFCategoriiLucrari::TFFCategoriiLucrari(QObject* owner) : TFFMaster(owner)
 }
 
 } // namespace pv
+
+#include "moc_FCategoriiLucrari.cpp"

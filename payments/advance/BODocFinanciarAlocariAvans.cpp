@@ -319,3 +319,5 @@ void TFBODocFinanciarAlocariAvans::ShowAccountingNote()
 }
 
 } // namespace pv
+
+#include "moc_BODocFinanciarAlocariAvans.cpp"

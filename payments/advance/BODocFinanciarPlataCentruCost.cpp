@@ -299,3 +299,5 @@ void TFBODocFinanciarPlataCentruCost::WriteOwnRowsInTran()
 }
 
 } // namespace pv
+
+#include "moc_BODocFinanciarPlataCentruCost.cpp"

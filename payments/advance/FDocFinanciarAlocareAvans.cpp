@@ -47,3 +47,5 @@ void TFFDocFinanciarAlocareAvans::acNotaContabilaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FDocFinanciarAlocareAvans.cpp"

@@ -24,3 +24,5 @@ TFFIntroducereCentruCost::TFFIntroducereCentruCost(QObject* owner) : TFFIntroduc
 }
 
 } // namespace pv
+
+#include "moc_FIntroducereCentruCost.cpp"

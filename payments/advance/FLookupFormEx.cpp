@@ -79,3 +79,5 @@ void TFFLookupFormEx::keyPressEvent(QKeyEvent* event)
 }
 
 } // namespace pv
+
+#include "moc_FLookupFormEx.cpp"

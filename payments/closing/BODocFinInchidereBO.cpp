@@ -304,3 +304,5 @@ void TFBODocFinInchidereBO::WriteOwnRowsInTran()
 }
 
 } // namespace pv
+
+#include "moc_BODocFinInchidereBO.cpp"

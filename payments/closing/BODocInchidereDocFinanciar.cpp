@@ -379,3 +379,5 @@ void TFBODocInchidereDocFinanciar::Unconfirm() { UnconfirmDocument(); }
 void TFBODocInchidereDocFinanciar::DeleteDocument() { TFBODocLife::DeleteDocument(); }
 
 } // namespace pv
+
+#include "moc_BODocInchidereDocFinanciar.cpp"

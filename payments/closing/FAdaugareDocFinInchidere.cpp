@@ -79,3 +79,5 @@ void TFFAdaugareDocFinInchidere::accept()
 }
 
 } // namespace pv
+
+#include "moc_FAdaugareDocFinInchidere.cpp"

@@ -32,3 +32,5 @@ void TFFDocFinInchidereBO::acBOInchidereExecute()
 }
 
 } // namespace pv
+
+#include "moc_FDocFinInchidereBO.cpp"

@@ -23,3 +23,5 @@ void TFFDocInchidereDocFinanciar::acExplicatiiExecute()
 }
 
 } // namespace pv
+
+#include "moc_FDocInchidereDocFinanciar.cpp"

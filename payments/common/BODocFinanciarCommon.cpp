@@ -471,3 +471,5 @@ void TFBODocFinanciarCommon::Detail2AmountChange(ds::Field* Sender)
 void TFBODocFinanciarCommon::Detail2CodTVAChange(ds::Field* Sender) { documents::TakeVatPercent(Detail2(), Sender); }
 
 } // namespace pv
+
+#include "moc_BODocFinanciarCommon.cpp"

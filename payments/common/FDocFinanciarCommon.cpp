@@ -221,3 +221,5 @@ void TFFDocFinanciarCommon::OpenDocument(int IdSpatiu, int IdDocument)
 }
 
 } // namespace pv
+
+#include "moc_FDocFinanciarCommon.cpp"

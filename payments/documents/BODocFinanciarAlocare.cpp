@@ -543,3 +543,5 @@ void TFBODocFinanciarAlocare::Unconfirm()
 void TFBODocFinanciarAlocare::DeleteDocument() { TFBODocLife::DeleteDocument(); }
 
 } // namespace pv
+
+#include "moc_BODocFinanciarAlocare.cpp"

@@ -209,3 +209,5 @@ bool TFFDocFinanciar::FormCloseQuery()
 }
 
 } // namespace pv
+
+#include "moc_FDocFinanciar.cpp"

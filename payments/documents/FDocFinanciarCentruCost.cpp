@@ -8,3 +8,5 @@ TFFDocFinanciarCentruCost::TFFDocFinanciarCentruCost(QObject* owner) : TFFCentre
 }
 
 } // namespace pv
+
+#include "moc_FDocFinanciarCentruCost.cpp"

@@ -252,3 +252,5 @@ bool TFFIntroducere::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace pv
+
+#include "moc_FIntroducere.cpp"

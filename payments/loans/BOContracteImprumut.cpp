@@ -320,3 +320,5 @@ void TFBOContracteImprumut::CreateFromTemplate()
 }
 
 } // namespace pv
+
+#include "moc_BOContracteImprumut.cpp"

@@ -68,3 +68,5 @@ void TFFContracteImprumut::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FContracteImprumut.cpp"

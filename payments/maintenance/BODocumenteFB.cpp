@@ -460,3 +460,5 @@ bool TFBODocumenteFB::ChooseCostCentre(int level)
 }
 
 } // namespace pv
+
+#include "moc_BODocumenteFB.cpp"

@@ -130,3 +130,5 @@ void TFBODocumenteFBDetalii::ClearCategories()
 }
 
 } // namespace pv
+
+#include "moc_BODocumenteFBDetalii.cpp"

@@ -241,3 +241,5 @@ void TFBOImportDeconturi::BOManager__AfterUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_BOImportDeconturi.cpp"

@@ -252,3 +252,5 @@ void TFFDocumenteFB::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FDocumenteFB.cpp"

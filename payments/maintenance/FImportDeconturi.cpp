@@ -54,3 +54,5 @@ void TFFImportDeconturi::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FImportDeconturi.cpp"

@@ -969,3 +969,5 @@ Money TFBOPlataMultipla::ChosenInvoiceLines(QList<QVariantList>& rows)
 }
 
 } // namespace pv
+
+#include "moc_BOPlataMultipla.cpp"

@@ -119,3 +119,5 @@ void TFFAlegeFacturiPM::run(const std::function<void()>& operation)
 }
 
 } // namespace pv
+
+#include "moc_FAlegeFacturiPM.cpp"

@@ -156,3 +156,5 @@ void TFFPlataMultipla::ApplyStateRules(bool editableToo)
 }
 
 } // namespace pv
+
+#include "moc_FPlataMultipla.cpp"

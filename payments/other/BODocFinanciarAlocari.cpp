@@ -316,3 +316,5 @@ bool TFBODocFinanciarAlocari::BOManager_MD_OnCanDeleteDetailAlocari()
 }
 
 } // namespace pv
+
+#include "moc_BODocFinanciarAlocari.cpp"

@@ -215,3 +215,5 @@ void TFBODocFinanciarAlte::CheckPeriodAllocation()
 }
 
 } // namespace pv
+
+#include "moc_BODocFinanciarAlte.cpp"

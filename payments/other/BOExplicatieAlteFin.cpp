@@ -12,3 +12,5 @@ void TFBOExplicatieAlteFin::ChooseAccount(int Key)
 }
 
 } // namespace pv
+
+#include "moc_BOExplicatieAlteFin.cpp"

@@ -43,3 +43,5 @@ void TFFDocFinanciarAlocari::ShowDocument(int IdSpatiu, int IdDocumentFinanciar)
 }
 
 } // namespace pv
+
+#include "moc_FDocFinanciarAlocari.cpp"

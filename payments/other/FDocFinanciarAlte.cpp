@@ -73,3 +73,5 @@ void TFFDocFinanciarAlte::acAlocarePerioadaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FDocFinanciarAlte.cpp"

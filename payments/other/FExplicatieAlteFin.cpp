@@ -30,3 +30,5 @@ bool TFFExplicatieAlteFin::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModif
 }
 
 } // namespace pv
+
+#include "moc_FExplicatieAlteFin.cpp"

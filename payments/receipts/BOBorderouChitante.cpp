@@ -293,3 +293,5 @@ void TFBOBorderouChitante::Unconfirm()
 }
 
 } // namespace pv
+
+#include "moc_BOBorderouChitante.cpp"

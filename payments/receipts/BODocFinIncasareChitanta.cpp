@@ -283,3 +283,5 @@ void TFBODocFinIncasareChitanta::Print()
 }
 
 } // namespace pv
+
+#include "moc_BODocFinIncasareChitanta.cpp"

@@ -95,3 +95,5 @@ void TFBODocFinanciarPlataChitanta::BOManager__BeforeUpdatesPlataChitanta()
 }
 
 } // namespace pv
+
+#include "moc_BODocFinanciarPlataChitanta.cpp"

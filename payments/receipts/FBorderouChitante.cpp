@@ -97,3 +97,5 @@ void TFFBorderouChitante::PrintBorder()
 }
 
 } // namespace pv
+
+#include "moc_FBorderouChitante.cpp"

@@ -81,3 +81,5 @@ bool TFFDocFinChitanta::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace pv
+
+#include "moc_FDocFinChitanta.cpp"

@@ -63,3 +63,5 @@ void TFBODocFinCesiune::RunPostingChain()
 }
 
 } // namespace pv
+
+#include "moc_BODocFinCesiune.cpp"

@@ -491,3 +491,5 @@ bool TFBODocFinCompensare::CanDeleteSupplierLine()
 }
 
 } // namespace pv
+
+#include "moc_BODocFinCompensare.cpp"

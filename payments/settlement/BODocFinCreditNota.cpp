@@ -336,3 +336,5 @@ void TFBODocFinCreditNota::WriteOwnRowsInTran()
 }
 
 } // namespace pv
+
+#include "moc_BODocFinCreditNota.cpp"

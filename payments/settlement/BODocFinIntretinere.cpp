@@ -214,3 +214,5 @@ void TFBODocFinIntretinere::DeleteReversal()
 }
 
 } // namespace pv
+
+#include "moc_BODocFinIntretinere.cpp"

@@ -107,3 +107,5 @@ void TFFDocFinCompensare::keyPressEvent(QKeyEvent* event)
 }
 
 } // namespace pv
+
+#include "moc_FDocFinCompensare.cpp"

@@ -80,3 +80,5 @@ void TFFDocFinCreditNota::acStergeExecute()
 }
 
 } // namespace pv
+
+#include "moc_FDocFinCreditNota.cpp"

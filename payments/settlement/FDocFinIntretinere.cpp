@@ -126,3 +126,5 @@ void TFFDocFinIntretinere::acStergereExecute()
 }
 
 } // namespace pv
+
+#include "moc_FDocFinIntretinere.cpp"

@@ -113,3 +113,5 @@ void TFBOD112::LunaSetText(ds::Field* Sender, const QString& Text)
 }
 
 } // namespace pv
+
+#include "moc_BOD112.cpp"

@@ -158,3 +158,5 @@ void TFFD112::btnRefreshClick() { Generate(false); }
 void TFFD112::btnSalveazaXmlClick() { Generate(true); }
 
 } // namespace pv
+
+#include "moc_FD112.cpp"

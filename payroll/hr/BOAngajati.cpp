@@ -1462,3 +1462,5 @@ void TFBOAngajati::ConcediiAnCalcFields(ds::DataSet* DataSet)
 }
 
 } // namespace pv
+
+#include "moc_BOAngajati.cpp"

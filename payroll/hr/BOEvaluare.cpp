@@ -85,3 +85,5 @@ void TFBOEvaluare::DetailAfterScroll(ds::DataSet* DataSet)
 void TFBOEvaluare::IdDomeniuChange(ds::Field* Sender) { reloadCompetences(Sender->value()); }
 
 } // namespace pv
+
+#include "moc_BOEvaluare.cpp"

@@ -87,3 +87,5 @@ void TFBODictionarHR::ElementeBeforePost(ds::DataSet* DataSet)
 }
 
 } // namespace pv
+
+#include "moc_BOFunctie.cpp"

@@ -137,3 +137,5 @@ void TFBOOrganigrama::VersiuniCalcFields(ds::DataSet* DataSet)
 void TFBOOrganigrama::FakeIdVersiuneChange(ds::Field*) { reloadNodes(); }
 
 } // namespace pv
+
+#include "moc_BOOrganigrama.cpp"

@@ -165,3 +165,5 @@ void TFBOTichete::DateChange(ds::Field* Sender)
 }
 
 } // namespace pv
+
+#include "moc_BORetineri.cpp"

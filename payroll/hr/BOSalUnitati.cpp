@@ -63,3 +63,5 @@ void TFBOSalDictionare::BOManager_MD_OnPutDetailId()
 }
 
 } // namespace pv
+
+#include "moc_BOSalUnitati.cpp"

@@ -732,3 +732,5 @@ void TFFAngajati::PageChanging(int index)
 }
 
 } // namespace pv
+
+#include "moc_FAngajati.cpp"

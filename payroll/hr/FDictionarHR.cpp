@@ -62,3 +62,5 @@ void TFFDictionarHR::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FDictionarHR.cpp"

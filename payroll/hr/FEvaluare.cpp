@@ -11,3 +11,5 @@ TFFEvaluare::TFFEvaluare(QObject* owner) : TFFMasterDetail(owner)
 }
 
 } // namespace pv
+
+#include "moc_FEvaluare.cpp"

@@ -343,3 +343,5 @@ void TFFOrganigrama::acSalveazaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FOrganigrama.cpp"

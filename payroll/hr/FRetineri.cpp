@@ -197,3 +197,5 @@ void TFFRetineri::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FRetineri.cpp"

@@ -72,3 +72,5 @@ void TFBOAvans::AfterUpdates()
 }
 
 } // namespace pv
+
+#include "moc_BOAvans.cpp"

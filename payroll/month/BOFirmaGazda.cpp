@@ -88,3 +88,5 @@ void TFBOFirmaGazda::LunaSetText(ds::Field* Sender, const QString& Text)
 }
 
 } // namespace pv
+
+#include "moc_BOFirmaGazda.cpp"

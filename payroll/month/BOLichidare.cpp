@@ -308,3 +308,5 @@ void TFBOLichidare::ShowDeductionList(const QString& TypeName)
 }
 
 } // namespace pv
+
+#include "moc_BOLichidare.cpp"

@@ -98,3 +98,5 @@ void TFBOLunaSalariala::ToggleMonthState()
 }
 
 } // namespace pv
+
+#include "moc_BOLunaSalariala.cpp"

@@ -201,3 +201,5 @@ void TFBOPontaj::ZiuaGetText(ds::Field* Sender, QString& Text, bool)
 }
 
 } // namespace pv
+
+#include "moc_BOPontaj.cpp"

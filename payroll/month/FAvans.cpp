@@ -16,3 +16,5 @@ TFFAvans::TFFAvans(QObject* owner) : TFFStageMonth(owner)
 }
 
 } // namespace pv
+
+#include "moc_FAvans.cpp"

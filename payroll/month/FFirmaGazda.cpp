@@ -92,3 +92,5 @@ void TFFFirmaGazda::DeleteFirm()
 }
 
 } // namespace pv
+
+#include "moc_FFirmaGazda.cpp"

@@ -280,3 +280,5 @@ void TFFLichidare::OpenDeclaration112()
 }
 
 } // namespace pv
+
+#include "moc_FLichidare.cpp"

@@ -64,3 +64,5 @@ void TFFLunaSalariala::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FLunaSalariala.cpp"

@@ -113,3 +113,5 @@ void TFFPontaj::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FPontaj.cpp"

@@ -86,3 +86,5 @@ void TFFStageMonth::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FStageMonth.cpp"

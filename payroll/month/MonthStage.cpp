@@ -270,3 +270,5 @@ void TFBOStageMonth::FetchMissing() { Fetch(FetchMode::Missing); }
 void TFBOStageMonth::FetchCurrent() { Fetch(FetchMode::Current); }
 
 } // namespace pv
+
+#include "moc_MonthStage.cpp"

@@ -26,3 +26,5 @@ void TFBOBoli::BOManager_M_OnCheckMaster()
 void TFBOBoli::BOManagerInitializeDictionary() { payroll::Reopen(this, "qDictionare"); }
 
 } // namespace pv
+
+#include "moc_BOBoli.cpp"

@@ -63,3 +63,5 @@ void TFBOCalendar::BOManager_MD_OnCheckDetail()
 }
 
 } // namespace pv
+
+#include "moc_BOCalendar.cpp"

@@ -154,3 +154,5 @@ void TFBOParametriiSalarii::BeforeUpdates()
 }
 
 } // namespace pv
+
+#include "moc_BOParametriiSalarii.cpp"

@@ -197,3 +197,5 @@ void TFBORetineriBonusuri::ApplyToSelection()
 }
 
 } // namespace pv
+
+#include "moc_BORetineriBonusuri.cpp"

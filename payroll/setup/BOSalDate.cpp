@@ -55,3 +55,5 @@ void TFBOSalariiParametrii::BOManager_M_OnPutMasterId()
 }
 
 } // namespace pv
+
+#include "moc_BOSalDate.cpp"

@@ -241,3 +241,5 @@ void TFBOTicheteMaster::DeleteDocument()
 }
 
 } // namespace pv
+
+#include "moc_BOTicheteMaster.cpp"

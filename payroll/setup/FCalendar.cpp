@@ -45,3 +45,5 @@ void TFFCalendar::FormCreate()
 }
 
 } // namespace pv
+
+#include "moc_FCalendar.cpp"

@@ -84,3 +84,5 @@ void TFFParametriiSalarii::UpdateValueGrid()
 }
 
 } // namespace pv
+
+#include "moc_FParametriiSalarii.cpp"

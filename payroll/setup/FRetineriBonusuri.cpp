@@ -181,3 +181,5 @@ QStringList TFFRetineriBonusuri::VisibleInputs() const
 }
 
 } // namespace pv
+
+#include "moc_FRetineriBonusuri.cpp"

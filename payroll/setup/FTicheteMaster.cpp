@@ -143,3 +143,5 @@ void TFFTicheteMaster::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FTicheteMaster.cpp"

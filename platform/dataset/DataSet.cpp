@@ -592,3 +592,5 @@ pv::Money moneyOf(const DataSet* ds, const char* name)
 }
 
 } // namespace pv::ds
+
+#include "moc_DataSet.cpp"

@@ -217,3 +217,5 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
 }
 
 } // namespace pv::ds
+
+#include "moc_DataSetModel.cpp"

@@ -468,3 +468,5 @@ void Field::setText(const QString& text)
 }
 
 } // namespace pv::ds
+
+#include "moc_Field.cpp"

@@ -212,3 +212,5 @@ bool Provider::applyHeld(Delta& delta)
 }
 
 } // namespace pv::ds
+
+#include "moc_Provider.cpp"

@@ -1568,3 +1568,5 @@ Params params(std::initializer_list<std::pair<QString, QVariant>> values)
 }
 
 } // namespace pv::db
+
+#include "moc_Connection.cpp"

@@ -200,3 +200,5 @@ void StoredProc::openProc()
 }
 
 } // namespace pv::db
+
+#include "moc_Query.cpp"

@@ -327,3 +327,5 @@ void showPreview(const ReportLayout& layout, const QString& title) {
 }
 
 } // namespace pv::report
+
+#include "moc_ReportOutput.cpp"

@@ -126,3 +126,5 @@ void installWebEngine()
 }
 
 } // namespace pv::web
+
+#include "moc_WebEnginePage.cpp"

@@ -137,3 +137,5 @@ bool webPagesAvailable() { return bool(factory()); }
 WebPage* createWebPage(QWidget* parent) { return factory() ? factory()(parent) : nullptr; }
 
 } // namespace pv::web
+
+#include "moc_WebPage.cpp"

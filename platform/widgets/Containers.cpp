@@ -72,3 +72,5 @@ DialogButtonRow dialogButtonRow(QDialog* dialog, const QString& acceptText, cons
 }
 
 } // namespace pv::wdg
+
+#include "moc_Containers.cpp"

@@ -765,3 +765,5 @@ void DBText::showField(ds::Field* f)
 }
 
 } // namespace pv::wdg
+
+#include "moc_DBEditors.cpp"

@@ -1601,3 +1601,5 @@ bool DBGrid::restoreLayout(const QString& layout)
 }
 
 } // namespace pv::wdg
+
+#include "moc_DBGrid.cpp"

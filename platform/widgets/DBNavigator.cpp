@@ -148,3 +148,5 @@ void DBNavigator::run(Button b)
 }
 
 } // namespace pv::wdg
+
+#include "moc_DBNavigator.cpp"

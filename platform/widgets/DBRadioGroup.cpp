@@ -77,3 +77,5 @@ void DBRadioGroup::applyEditable(bool editable)
 }
 
 } // namespace pv::wdg
+
+#include "moc_DBRadioGroup.cpp"

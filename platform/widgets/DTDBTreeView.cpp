@@ -1030,3 +1030,5 @@ void TDTClientTree::CreateNodeCursor()
 }
 
 } // namespace pv::wdg
+
+#include "moc_DTDBTreeView.cpp"

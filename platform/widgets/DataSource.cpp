@@ -120,3 +120,5 @@ void DataSource::unregisterControl(DataAwareControl* c)
 }
 
 } // namespace pv::wdg
+
+#include "moc_DataSource.cpp"

@@ -142,3 +142,5 @@ void DateLineEdit::focusOutEvent(QFocusEvent* e)
 }
 
 } // namespace pv::wdg
+
+#include "moc_DateLineEdit.cpp"

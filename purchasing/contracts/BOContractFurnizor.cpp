@@ -342,3 +342,5 @@ QStringList TFBOContractFurnizor::GenerateInvoices(const QDate& date)
 }
 
 } // namespace pv
+
+#include "moc_BOContractFurnizor.cpp"

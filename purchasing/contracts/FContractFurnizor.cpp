@@ -112,3 +112,5 @@ void TFFContractFurnizor::GenerateInvoices()
 }
 
 } // namespace pv
+
+#include "moc_FContractFurnizor.cpp"

@@ -399,3 +399,5 @@ QString TFBOFacturaIntrareAlte::GetMasterSQL()
 }
 
 } // namespace pv
+
+#include "moc_BOFacturaIntrareAlte.cpp"

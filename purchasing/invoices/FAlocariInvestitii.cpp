@@ -77,3 +77,5 @@ void TFFAlocariInvestitii::done(int result)
 }
 
 } // namespace pv
+
+#include "moc_FAlocariInvestitii.cpp"

@@ -298,3 +298,5 @@ void TFFFacturaIntrareAlte::acCloneazaFacturaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FFacturaIntrareAlte.cpp"

@@ -116,3 +116,5 @@ void TFFFacturaIntrareLeasing::done(int result)
 }
 
 } // namespace pv
+
+#include "moc_FFacturaIntrareLeasing.cpp"

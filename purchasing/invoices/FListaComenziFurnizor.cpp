@@ -64,3 +64,5 @@ void TFFListaComenziFurnizor::FormShow()
 }
 
 } // namespace pv
+
+#include "moc_FListaComenziFurnizor.cpp"

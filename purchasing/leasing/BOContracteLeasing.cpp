@@ -370,3 +370,5 @@ bool TFBOContracteLeasing::CanInsertDetail() { return Master()->isActive() && !M
 bool TFBOContracteLeasing::CanDeleteDetail() { return Detail()->isActive() && !Detail()->isEmpty(); }
 
 } // namespace pv
+
+#include "moc_BOContracteLeasing.cpp"

@@ -97,3 +97,5 @@ void TFFContracteLeasing::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FContracteLeasing.cpp"

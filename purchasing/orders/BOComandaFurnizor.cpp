@@ -499,3 +499,5 @@ void TFBOComandaFurnizor::Print()
 }
 
 } // namespace pv
+
+#include "moc_BOComandaFurnizor.cpp"

@@ -250,3 +250,5 @@ void TFBOForecast::FilterLines(const QString& choice)
 }
 
 } // namespace pv
+
+#include "moc_BOForecast.cpp"

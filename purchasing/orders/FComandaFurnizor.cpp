@@ -168,3 +168,5 @@ void TFFComandaFurnizor::PrintOrder()
 }
 
 } // namespace pv
+
+#include "moc_FComandaFurnizor.cpp"

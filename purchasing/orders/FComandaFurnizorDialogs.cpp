@@ -136,3 +136,5 @@ void TFFListaOferteFurnizor::Setup(TFBOComandaFurnizor* Order)
 }
 
 } // namespace pv
+
+#include "moc_FComandaFurnizorDialogs.cpp"

@@ -61,3 +61,5 @@ void TFFForecast::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FForecast.cpp"

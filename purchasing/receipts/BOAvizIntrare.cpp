@@ -288,3 +288,5 @@ void TFBOAvizIntrare::DetailPretDocChangeAI(ds::Field* Sender)
 }
 
 } // namespace pv
+
+#include "moc_BOAvizIntrare.cpp"

@@ -722,3 +722,5 @@ void TFBODVI::BOManager__AfterUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_BODVI.cpp"

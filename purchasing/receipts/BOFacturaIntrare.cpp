@@ -210,3 +210,5 @@ void TFBOFacturaIntrare::DetailLineValueFI(ds::Field* Sender)
 void TFBOFacturaIntrare::DetailValueChangeFI(ds::Field*) {}
 
 } // namespace pv
+
+#include "moc_BOFacturaIntrare.cpp"

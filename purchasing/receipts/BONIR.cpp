@@ -280,3 +280,5 @@ void TFBONIR::BOManager__AfterUpdatesTranNIR()
 }
 
 } // namespace pv
+
+#include "moc_BONIR.cpp"

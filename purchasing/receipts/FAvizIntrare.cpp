@@ -58,3 +58,5 @@ void TFFAvizIntrare::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FAvizIntrare.cpp"

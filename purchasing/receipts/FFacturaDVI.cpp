@@ -86,3 +86,5 @@ void TFFFacturaDVI::FormShow()
 }
 
 } // namespace pv
+
+#include "moc_FFacturaDVI.cpp"

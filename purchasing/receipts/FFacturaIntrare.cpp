@@ -53,3 +53,5 @@ void TFFFacturaIntrare::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FFacturaIntrare.cpp"

@@ -42,3 +42,5 @@ void TFFNIR::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FNIR.cpp"

@@ -13,3 +13,5 @@ TFFNIRAlteProdus* TFFNIRAlteProdus::CreateLookup(QObject* owner, ds::DataSet* li
 }
 
 } // namespace pv
+
+#include "moc_FNIRAlteProdus.cpp"

@@ -504,3 +504,5 @@ void TFBOCerereAchizitie::CheckOffers()
 }
 
 } // namespace pv
+
+#include "moc_BOCerereAchizitie.cpp"

@@ -145,3 +145,5 @@ void TFFCerereAchizitie::ShowOffers()
 }
 
 } // namespace pv
+
+#include "moc_FCerereAchizitie.cpp"

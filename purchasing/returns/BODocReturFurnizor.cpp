@@ -485,3 +485,5 @@ void TFBODocReturFurnizor::BOManager__AfterUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_BODocReturFurnizor.cpp"

@@ -203,3 +203,5 @@ void TFBOReturFurnizorAviz::BOManager__AfterUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_BOReturFurnizorAviz.cpp"

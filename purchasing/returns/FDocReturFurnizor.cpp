@@ -62,3 +62,5 @@ void TFFDocReturFurnizor::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FDocReturFurnizor.cpp"

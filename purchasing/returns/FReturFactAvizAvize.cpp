@@ -54,3 +54,5 @@ void TFFReturFactAvizAvize::FollowNote()
 }
 
 } // namespace pv
+
+#include "moc_FReturFactAvizAvize.cpp"

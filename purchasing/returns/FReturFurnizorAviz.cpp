@@ -40,3 +40,5 @@ void TFFReturFurnizorAviz::ApplyRights()
 }
 
 } // namespace pv
+
+#include "moc_FReturFurnizorAviz.cpp"

@@ -127,3 +127,5 @@ void TFBODocPreluareCesiune::RunPostingChain()
 void TFBODocPreluareCesiune::RecalculateDetailRow() { TFBODocIn::RecalculateDetailRow(); }
 
 } // namespace pv
+
+#include "moc_BODocPreluareCesiune.cpp"

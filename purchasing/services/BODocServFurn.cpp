@@ -465,3 +465,5 @@ void TFBODocServFurn::FillLineFromTemplate(const TemplateLine& Line)
 }
 
 } // namespace pv
+
+#include "moc_BODocServFurn.cpp"

@@ -101,3 +101,5 @@ bool TFBOMachetaArticole::CanInsertDetail() { return Master()->isActive() && !Ma
 bool TFBOMachetaArticole::CanDeleteDetail() { return Detail()->isActive() && !Detail()->isEmpty(); }
 
 } // namespace pv
+
+#include "moc_BOMachetaArticole.cpp"

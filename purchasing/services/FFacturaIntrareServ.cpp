@@ -125,3 +125,5 @@ void TFFFacturaIntrareServ::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FFacturaIntrareServ.cpp"

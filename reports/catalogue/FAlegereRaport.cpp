@@ -396,3 +396,5 @@ void TFFAlegereRaport::DeleteCurrentReport()
 }
 
 } // namespace pv
+
+#include "moc_FAlegereRaport.cpp"

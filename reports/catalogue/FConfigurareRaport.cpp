@@ -345,3 +345,5 @@ void TFFConfigurareRaport::done(int r)
 }
 
 } // namespace pv
+
+#include "moc_FConfigurareRaport.cpp"

@@ -949,3 +949,5 @@ void TFFRapoarteProc::openMap()
 }
 
 } // namespace pv
+
+#include "moc_FRapoarteProc.cpp"

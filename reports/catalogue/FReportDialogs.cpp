@@ -279,3 +279,5 @@ void TFFTreeForm::Filter(const QString& text)
 }
 
 } // namespace pv
+
+#include "moc_FReportDialogs.cpp"

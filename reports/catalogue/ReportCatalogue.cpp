@@ -426,3 +426,5 @@ void ReportRunThread::run()
 }
 
 } // namespace pv::reports
+
+#include "moc_ReportCatalogue.cpp"

@@ -228,3 +228,5 @@ void TFFRapoarteFixe::show()
 }
 
 } // namespace pv::reports
+
+#include "moc_FFRapoarteFixe.cpp"

@@ -103,3 +103,5 @@ TFPreviewText::TFPreviewText(const QString& text, const QString& title, QObject*
 }
 
 } // namespace pv::reports
+
+#include "moc_FPGeneral.cpp"

@@ -806,3 +806,5 @@ bool TFFReport::Execute()
 }
 
 } // namespace pv::reports
+
+#include "moc_FReport.cpp"

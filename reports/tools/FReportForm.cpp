@@ -316,3 +316,5 @@ void TFFReportForm::Execute()
 }
 
 } // namespace pv::reports
+
+#include "moc_FReportForm.cpp"

@@ -253,3 +253,5 @@ bool TFFReportSecurity::Save()
 }
 
 } // namespace pv::reports
+
+#include "moc_FReportSecurity.cpp"

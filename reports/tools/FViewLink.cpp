@@ -298,3 +298,5 @@ void TFFViewLink::deleteLink()
 }
 
 } // namespace pv::reports
+
+#include "moc_FViewLink.cpp"

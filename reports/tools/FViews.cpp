@@ -385,3 +385,5 @@ void TFFViews::deleteView()
 }
 
 } // namespace pv::reports
+
+#include "moc_FViews.cpp"

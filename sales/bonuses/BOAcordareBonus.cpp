@@ -186,3 +186,5 @@ void TFBOAcordareBonus::DeleteList()
 }
 
 } // namespace pv
+
+#include "moc_BOAcordareBonus.cpp"

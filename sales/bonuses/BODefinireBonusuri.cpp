@@ -160,3 +160,5 @@ void TFBODefinireBonusuri::BOManager__BeforeUpdatesBonus()
 }
 
 } // namespace pv
+
+#include "moc_BODefinireBonusuri.cpp"

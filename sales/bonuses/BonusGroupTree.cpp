@@ -108,3 +108,5 @@ void BonusGroupTree::refresh()
 }
 
 } // namespace pv::sales
+
+#include "moc_BonusGroupTree.cpp"

@@ -92,3 +92,5 @@ void TFFAcordareBonus::ShowDetailView()
 }
 
 } // namespace pv
+
+#include "moc_FAcordareBonus.cpp"

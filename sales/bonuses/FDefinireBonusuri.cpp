@@ -45,3 +45,5 @@ void TFFDefinireBonusuri::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FDefinireBonusuri.cpp"

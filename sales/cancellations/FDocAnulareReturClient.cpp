@@ -43,3 +43,5 @@ void TFFDocAnulareReturClient::FormCreate()
 }
 
 } // namespace pv
+
+#include "moc_FDocAnulareReturClient.cpp"

@@ -593,3 +593,5 @@ QString TFBOContractClient::GenerateWordDocument(const QString& Title)
 }
 
 } // namespace pv
+
+#include "moc_BOContractClient.cpp"

@@ -230,3 +230,5 @@ void TFFContractClient::acAdaugaAtasamentExecute()
 }
 
 } // namespace pv
+
+#include "moc_FContractClient.cpp"

@@ -859,3 +859,5 @@ void TFBOFacturaIesireAlte::ShowContractInvoicesOfDate(const QDate& Date)
 }
 
 } // namespace pv
+
+#include "moc_BOFacturaIesireAlte.cpp"

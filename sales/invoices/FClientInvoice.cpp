@@ -233,3 +233,5 @@ void TFFClientInvoice::acCreeazaMachetaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FClientInvoice.cpp"

@@ -268,3 +268,5 @@ void TFFFacturaIesireAlte::acAlocarePerioadaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FFacturaIesireAlte.cpp"

@@ -259,3 +259,5 @@ void TFBOSpecialOffer::OfertaXDepozitBeforePost(ds::DataSet* DataSet)
 }
 
 } // namespace pv
+
+#include "moc_BOSpecialOffer.cpp"

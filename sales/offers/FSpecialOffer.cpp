@@ -37,3 +37,5 @@ void TFFSpecialOffer::ShowElementColumns(const QString& code)
 }
 
 } // namespace pv
+
+#include "moc_FSpecialOffer.cpp"

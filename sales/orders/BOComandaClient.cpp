@@ -1348,3 +1348,5 @@ int TFBOComandaClient::GenerateInvoice(const QDate& Date)
 }
 
 } // namespace pv
+
+#include "moc_BOComandaClient.cpp"

@@ -131,3 +131,5 @@ void TFBOComandaClientOld::BOManager__BeforeUpdatesTranOld()
 }
 
 } // namespace pv
+
+#include "moc_BOComandaClientOld.cpp"

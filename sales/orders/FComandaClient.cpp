@@ -298,3 +298,5 @@ void TFFComandaClient::acGenereazaFacturaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FComandaClient.cpp"

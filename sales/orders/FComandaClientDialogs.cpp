@@ -645,3 +645,5 @@ void TFFShowFacturiScadente::FormClose(TCloseAction& Action)
 }
 
 } // namespace pv
+
+#include "moc_FComandaClientDialogs.cpp"

@@ -50,3 +50,5 @@ void NoticeQueue::RunPass()
 }
 
 } // namespace pv
+
+#include "moc_NoticeQueue.cpp"

@@ -59,3 +59,5 @@ void TFBODocReturFacturaServiciiClient::BOManager__AfterUpdatesTranServ()
 }
 
 } // namespace pv
+
+#include "moc_BODocReturFacturaServiciiClient.cpp"

@@ -498,3 +498,5 @@ void TFBODocServClient::ShowInvoicesOfDate(const QDate& Date)
 }
 
 } // namespace pv
+
+#include "moc_BODocServClient.cpp"

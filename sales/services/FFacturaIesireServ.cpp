@@ -173,3 +173,5 @@ void TFFFacturaIesireServ::ShowGeneratedInvoices(const QDate& Date)
 }
 
 } // namespace pv
+
+#include "moc_FFacturaIesireServ.cpp"

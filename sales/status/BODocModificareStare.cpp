@@ -202,3 +202,5 @@ void TFBODocModificareStare::BOManager__AfterUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_BODocModificareStare.cpp"

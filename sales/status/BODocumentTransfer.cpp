@@ -270,3 +270,5 @@ void TFBODocumentTransfer::DeleteTransferDocument()
 }
 
 } // namespace pv
+
+#include "moc_BODocumentTransfer.cpp"

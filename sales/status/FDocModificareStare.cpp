@@ -28,3 +28,5 @@ void TFFDocModificareStare::ShowDetailView()
 }
 
 } // namespace pv
+
+#include "moc_FDocModificareStare.cpp"

@@ -68,3 +68,5 @@ void TFFDocumentTransfer::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FDocumentTransfer.cpp"

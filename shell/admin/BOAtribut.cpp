@@ -60,3 +60,5 @@ void TFBOTranslate::BeforeUpdates()
 }
 
 } // namespace pv
+
+#include "moc_BOAtribut.cpp"

@@ -59,3 +59,5 @@ void TFBOActiune::BOManager_M_OnCheckMaster()
 }
 
 } // namespace pv
+
+#include "moc_BOGrup.cpp"

@@ -67,3 +67,5 @@ void TFBOGrupXUtilizator::BOManagerInitializeDictionary()
 }
 
 } // namespace pv
+
+#include "moc_BOGrupXActiune.cpp"

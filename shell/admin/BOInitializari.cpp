@@ -217,3 +217,5 @@ void TFBOInitializari::ParametriiDetailBeforePost(ds::DataSet* DataSet)
 }
 
 } // namespace pv
+
+#include "moc_BOInitializari.cpp"

@@ -53,3 +53,5 @@ void TFBOParameters::BOManager_M_OnCheckMaster()
 }
 
 } // namespace pv
+
+#include "moc_BOParameters.cpp"

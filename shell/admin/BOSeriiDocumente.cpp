@@ -69,3 +69,5 @@ void TFBOSeriiDocumente::BOManagerInitializeDictionary()
 }
 
 } // namespace pv
+
+#include "moc_BOSeriiDocumente.cpp"

@@ -112,3 +112,5 @@ void TFBOUtilizator::showPasswordSet(int id)
 void TFBOUtilizator::BOManagerInitializeDictionary() { admin::ReopenSharedLookups({"Persoana"}); }
 
 } // namespace pv
+
+#include "moc_BOUtilizator.cpp"

@@ -31,3 +31,5 @@ void TFFDictionar::FormCreate()
 }
 
 } // namespace pv
+
+#include "moc_FDictionar.cpp"

@@ -47,3 +47,5 @@ void TFFEditMasterDetail::FormClose(TCloseAction& Action)
 }
 
 } // namespace pv
+
+#include "moc_FEditMasterDetail.cpp"

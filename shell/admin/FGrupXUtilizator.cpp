@@ -34,3 +34,5 @@ void TFFGrupXUtilizator::acAceiasiLocatieSiGrupExecute()
 }
 
 } // namespace pv
+
+#include "moc_FGrupXUtilizator.cpp"

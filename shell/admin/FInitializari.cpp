@@ -292,3 +292,5 @@ void TFFInitializari::acEditeazaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FInitializari.cpp"

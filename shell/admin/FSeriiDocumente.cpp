@@ -66,3 +66,5 @@ void TFFSeriiDocumente::FormCreate()
 }
 
 } // namespace pv
+
+#include "moc_FSeriiDocumente.cpp"

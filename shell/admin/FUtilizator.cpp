@@ -112,3 +112,5 @@ void TFFUtilizator::acReseteazaParolaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FUtilizator.cpp"

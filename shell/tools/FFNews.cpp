@@ -88,3 +88,5 @@ void TFFNews::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
 }
 
 } // namespace pv
+
+#include "moc_FFNews.cpp"

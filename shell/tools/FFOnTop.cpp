@@ -28,3 +28,5 @@ void TFFOnTop::paintEvent(QPaintEvent*)
 }
 
 } // namespace pv
+
+#include "moc_FFOnTop.cpp"

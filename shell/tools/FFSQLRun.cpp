@@ -605,3 +605,5 @@ int TFFSQLRun::DoReplace()
 }
 
 } // namespace pv
+
+#include "moc_FFSQLRun.cpp"

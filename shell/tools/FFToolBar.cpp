@@ -313,3 +313,5 @@ int FillCustomMenuFromCatalogue(TQivClientDataSet* rows, QMainWindow* main)
 }
 
 } // namespace pv
+
+#include "moc_FFToolBar.cpp"

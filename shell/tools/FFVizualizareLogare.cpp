@@ -423,3 +423,5 @@ bool TFFVizualizareLogare::KillSelected()
 }
 
 } // namespace pv
+
+#include "moc_FFVizualizareLogare.cpp"

@@ -116,3 +116,5 @@ bool TFSetPrinterIndex::SaveClick()
 }
 
 } // namespace pv
+
+#include "moc_FPrinterIndex.cpp"

@@ -148,3 +148,5 @@ QVariant InputValue(int Kind, const QVariant& Default, const QList<TOperand>& Op
 }
 
 } // namespace pv
+
+#include "moc_InputValue.cpp"

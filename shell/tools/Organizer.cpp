@@ -243,3 +243,5 @@ void TFFTask::AddClientClick()
 }
 
 } // namespace pv
+
+#include "moc_Organizer.cpp"

@@ -225,3 +225,5 @@ void RefreshUpdaterQuietly(const QString& folder)
 }
 
 } // namespace pv
+
+#include "moc_Updater.cpp"

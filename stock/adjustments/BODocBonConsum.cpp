@@ -465,3 +465,5 @@ void TFBODocPVMarfaDeteriorata::ApplyReceiverToLines()
 }
 
 } // namespace pv
+
+#include "moc_BODocBonConsum.cpp"

@@ -401,3 +401,5 @@ void TFBODocPV::Trace(const QString& step) const
 }
 
 } // namespace pv
+
+#include "moc_BODocPV.cpp"

@@ -138,3 +138,5 @@ void TFBODocAvizIesire::BOManager_M_OnCheckMasterAviz()
 }
 
 } // namespace pv
+
+#include "moc_BODocPVCompunere.cpp"

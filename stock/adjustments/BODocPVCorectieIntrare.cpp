@@ -152,3 +152,5 @@ void TFBODocPVCorectieIntrare::WriteTotals()
 void TFBODocPVCorectieIntrare::Unconfirm() { UnconfirmDocument(); }
 
 } // namespace pv
+
+#include "moc_BODocPVCorectieIntrare.cpp"

@@ -9,3 +9,5 @@ TFFBonAlocarePerioada::TFFBonAlocarePerioada(QObject* owner) : TFFFacturaAlocare
 }
 
 } // namespace pv
+
+#include "moc_FBonAlocarePerioada.cpp"

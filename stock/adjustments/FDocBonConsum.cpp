@@ -48,3 +48,5 @@ void TFFDocBonConsum::acAlocarePerioadaExecute()
 }
 
 } // namespace pv
+
+#include "moc_FDocBonConsum.cpp"

@@ -31,3 +31,5 @@ void TFFDocPV::ApplyRights()
 }
 
 } // namespace pv
+
+#include "moc_FDocPV.cpp"

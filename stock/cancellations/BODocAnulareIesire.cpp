@@ -175,3 +175,5 @@ void TFBODocAnulareIesire::BOManager__BeforeUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_BODocAnulareIesire.cpp"

@@ -241,3 +241,5 @@ void TFBODocReturFacturaClient::BOManager__AfterUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_BODocReturFacturaClient.cpp"

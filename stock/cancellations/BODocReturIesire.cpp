@@ -311,3 +311,5 @@ void TFBODocReturIesire::Unconfirm()
 }
 
 } // namespace pv
+
+#include "moc_BODocReturIesire.cpp"

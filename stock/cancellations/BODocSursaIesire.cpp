@@ -45,3 +45,5 @@ void TFBODocSursaIesire::BOManager__AfterUpdatesTran()
 }
 
 } // namespace pv
+
+#include "moc_BODocSursaIesire.cpp"

@@ -48,3 +48,5 @@ void TFFDocAnulareIesire::ApplyRights()
 }
 
 } // namespace pv
+
+#include "moc_FDocAnulareIesire.cpp"

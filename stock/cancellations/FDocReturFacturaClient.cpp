@@ -24,3 +24,5 @@ void TFFDocReturFacturaClient::ShowDetailView()
 }
 
 } // namespace pv
+
+#include "moc_FDocReturFacturaClient.cpp"

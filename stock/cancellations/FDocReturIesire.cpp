@@ -35,3 +35,5 @@ void TFFDocReturIesire::ApplyRights()
 }
 
 } // namespace pv
+
+#include "moc_FDocReturIesire.cpp"

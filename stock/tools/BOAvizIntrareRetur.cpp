@@ -356,3 +356,5 @@ void TFBOAvizIntrareReturTiparire::RequestPrint()
 }
 
 } // namespace pv
+
+#include "moc_BOAvizIntrareRetur.cpp"

@@ -13,3 +13,5 @@ void TFBOCorectieDocument::DetailBeforeInsert(ds::DataSet*) { Abort(); }
 void TFBOCorectieDocument::DetailBeforeDelete(ds::DataSet*) { Abort(); }
 
 } // namespace pv
+
+#include "moc_BOCorectieDocument.cpp"

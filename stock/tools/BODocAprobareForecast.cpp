@@ -329,3 +329,5 @@ void TFBODocAprobareForecast::ProcessNotes()
 }
 
 } // namespace pv
+
+#include "moc_BODocAprobareForecast.cpp"

@@ -225,3 +225,5 @@ void TFBORafturi::FlagGetText(ds::Field* Sender, QString& Text, bool)
 void TFBORafturi::FlagSetText(ds::Field* Sender, const QString& Text) { TextToFlag(*Sender, Text); }
 
 } // namespace pv
+
+#include "moc_BORafturi.cpp"

@@ -75,3 +75,5 @@ void TFBOVizualizareAvize::FlagGetText(ds::Field* Sender, QString& Text, bool) {
 void TFBOVizualizareAvize::FlagSetText(ds::Field* Sender, const QString& Text) { TextToFlag(*Sender, Text); }
 
 } // namespace pv
+
+#include "moc_BOVizualizareAvize.cpp"

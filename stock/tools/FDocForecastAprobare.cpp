@@ -65,3 +65,5 @@ bool TFFDocForecastAprobare::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardMod
 }
 
 } // namespace pv
+
+#include "moc_FDocForecastAprobare.cpp"

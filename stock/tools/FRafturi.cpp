@@ -109,3 +109,5 @@ void TFFRafturi::FormCreate()
 }
 
 } // namespace pv
+
+#include "moc_FRafturi.cpp"

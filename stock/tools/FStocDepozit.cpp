@@ -65,3 +65,5 @@ int TFFStocDepozit::ShowFor(QObject* owner, ds::DataSet* list)
 }
 
 } // namespace pv
+
+#include "moc_FStocDepozit.cpp"

@@ -40,3 +40,5 @@ void TFFVizualizareAvize::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FVizualizareAvize.cpp"

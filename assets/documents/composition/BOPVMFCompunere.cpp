@@ -118,3 +118,5 @@ void TFBOPVMFCompunere::ShowAssetCard(bool OpenSchedule)
 }
 
 } // namespace pv
+
+#include "moc_BOPVMFCompunere.cpp"

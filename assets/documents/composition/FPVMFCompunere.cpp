@@ -52,3 +52,5 @@ void TFFPVMFCompunere::ActionList1Update()
 }
 
 } // namespace pv
+
+#include "moc_FPVMFCompunere.cpp"

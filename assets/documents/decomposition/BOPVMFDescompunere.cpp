@@ -180,3 +180,5 @@ void TFBOPVMFDescompunere::RunPostingChain()
 }
 
 } // namespace pv
+
+#include "moc_BOPVMFDescompunere.cpp"

@@ -246,3 +246,5 @@ void TFBOBonMiscareMF::WriteOwnRowsInTran()
 }
 
 } // namespace pv
+
+#include "moc_BOBonMiscareMF.cpp"

@@ -115,3 +115,5 @@ void TFFBonMiscareMF::acAnuleazaDocumentExecute()
 }
 
 } // namespace pv
+
+#include "moc_FBonMiscareMF.cpp"

@@ -196,3 +196,5 @@ void TFBODocumentMFCantitate::RunPostingChain()
 }
 
 } // namespace pv
+
+#include "moc_BODocumentMFCantitate.cpp"

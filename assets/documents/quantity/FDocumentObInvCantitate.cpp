@@ -41,3 +41,5 @@ void TFFDocumentObInvCantitate::acAdaugaMFExecute()
 }
 
 } // namespace pv
+
+#include "moc_FDocumentObInvCantitate.cpp"

@@ -175,3 +175,5 @@ void TFBODocPVReceptieMF::RecalculateDetailRow()
 void TFBODocPVReceptieMF::Unconfirm() { UnconfirmDocument(); }
 
 } // namespace pv
+
+#include "moc_BODocPVReceptieMF.cpp"

@@ -166,3 +166,5 @@ void TFFAttributeDocumentView::EditAttributeValue()
 }
 
 } // namespace pv
+
+#include "moc_FAttributeDocumentView.cpp"

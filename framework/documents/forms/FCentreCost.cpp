@@ -130,3 +130,5 @@ void TFFCentreCost::Delete()
 }
 
 } // namespace pv
+
+#include "moc_FCentreCost.cpp"

@@ -527,3 +527,5 @@ void TFFDocOut::ApplyRights()
 }
 
 } // namespace pv
+
+#include "moc_FDoc.cpp"

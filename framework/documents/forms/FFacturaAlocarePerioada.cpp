@@ -113,3 +113,5 @@ void TFFFacturaAlocarePerioada::done(int result)
 }
 
 } // namespace pv
+
+#include "moc_FFacturaAlocarePerioada.cpp"

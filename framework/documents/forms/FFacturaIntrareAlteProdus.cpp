@@ -64,3 +64,5 @@ void TFFFacturaIntrareAlteProdus::FormShow()
 }
 
 } // namespace pv
+
+#include "moc_FFacturaIntrareAlteProdus.cpp"

@@ -212,3 +212,5 @@ void TFFNavigareDocumente::BoxDblClick(int index, Qt::KeyboardModifiers modifier
 }
 
 } // namespace pv
+
+#include "moc_FNavigareDocumente.cpp"
