@@ -67,3 +67,5 @@ QValidator::State OneLineText::validate(QString& input, int& pos) const
 }
 
 } // namespace pv::wdg
+
+#include "moc_OneLineText.cpp"
