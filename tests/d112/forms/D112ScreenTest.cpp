@@ -498,6 +498,48 @@ TEST_P(D112ScreenTest, AMessageOfTheInternalCheckLeadsToThePersonItNames)
     EXPECT_TRUE(f->InsuredView);
 }
 
+TEST_P(D112ScreenTest, TheCheckNamesTheFaultyFieldByItsLabelAndThePersonByNameAndCnp)
+{
+    TFFD1122501Velmora* f = open();
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = dataSet(f, "Master");
+    const QString declaration = QStringLiteral("IdFG = %1 and IdDeclaratie = %2")
+                                    .arg(m->fieldByName(QStringLiteral("IdFG"))->asInteger())
+                                    .arg(m->fieldByName(QStringLiteral("idDeclaratie"))->asInteger());
+    // A person with an income row: named and coded as the test states, his
+    // income row gets a period kind the form does not know.
+    const int person = programConnection()
+                           .scalar(QStringLiteral("select max(IdAsigurat) from sv_AsigE3 where ") + declaration)
+                           .toInt();
+    ASSERT_GT(person, 0);
+    const QString ofPerson = QStringLiteral(" and IdAsigurat = %1").arg(person);
+    programConnection().execute(QStringLiteral("update sv_socAsigurat set numeAsig = 'Vlad', prenAsig = 'Sorin', "
+                                               "cnpAsig = 1850101400012 where ") +
+                                declaration + ofPerson);
+    programConnection().execute(QStringLiteral("update sv_AsigE3 set E3_4 = 'Z' where ") + declaration + ofPerson);
+    enter(f);
+    clickTab(f, D112Page::Erori);
+    ASSERT_TRUE(pressOnPage(f, D112Page::Erori, "btnVerificareInterna"));
+    auto* grid = f->Page(D112Page::Erori)->findChild<wdg::DBGrid*>(QStringLiteral("grdErori"));
+    ASSERT_NE(grid, nullptr);
+    // The list as the clerk reads it.
+    QStringList shown;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            cells << grid->cellText(r, c);
+        shown << cells.join(QLatin1Char(' '));
+    }
+    const QString* line = nullptr;
+    for (const QString& l : shown)
+        if (l.contains(QLatin1String("E3_4")))
+            line = &l;
+    ASSERT_NE(line, nullptr) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(line->contains(QLatin1String("E3_4 (Perioada venit)"))) << line->toStdString();
+    EXPECT_TRUE(line->contains(QLatin1String("Vlad Sorin"))) << line->toStdString();
+    EXPECT_TRUE(line->contains(QLatin1String("CNP 1850101400012"))) << line->toStdString();
+}
+
 TEST_P(D112ScreenTest, AClerksMonthEditCheckGenerateAndValidateThroughTheScreen)
 {
     startEditing();
