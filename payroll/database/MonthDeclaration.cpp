@@ -1479,11 +1479,14 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         brut += MoneyOf(r[6]).wholeLei();
         camBase += camBaseOf;
         // The work insurance contribution is due on the month's base at its
-        // rate (the construction facilities' own rate for their employees),
-        // rounded once: not the sum of each person's rounded amount.
-        (facilities && rates.constrCam > Money()      ? camBaseConstruction
-         : agriFacilities && rates.agri.cam > Money() ? camBaseAgriculture
-                                                      : camBaseOrdinary) += camBaseOf;
+        // rate (a sector's own rate on the part its facilities relieve, the
+        // common rate on the rest, as the settlement computes it), rounded
+        // once: not the sum of each person's rounded amount.
+        const Money relieved = (facilities && rates.constrCam > Money()) || (agriFacilities && rates.agri.cam > Money())
+                                   ? std::min(MoneyOf(r[20]), camBaseOf).wholeLei()
+                                   : Money();
+        (facilities ? camBaseConstruction : camBaseAgriculture) += relieved;
+        camBaseOrdinary += camBaseOf - relieved;
     }
     const Money cam = (camBaseOrdinary * rates.cam / Money::fromInt(100) +
                        camBaseConstruction * rates.constrCam / Money::fromInt(100) +
