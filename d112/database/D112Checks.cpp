@@ -151,8 +151,13 @@ private:
                                               "eSecAB, eSecD, eSecE from sv_socAsigurat "
                                               "where IdFG = :fg and IdDeclaratie = :d order by IdAsig, IdAsigurat"));
         for (const auto& r : rs.rows) {
-            m_names.insert(r[0].toLongLong(), QStringLiteral("Asigurat [IdAsig = %1] %2 %3")
-                                                  .arg(r[1].toString(), r[3].toString(), r[4].toString())
+            // The person by his number, his name and his CNP: the clerk
+            // finds him by either.
+            const QString name = QStringLiteral("%1 %2").arg(r[3].toString(), r[4].toString()).trimmed();
+            const QString cnp = codeText(r[2]);
+            m_names.insert(r[0].toLongLong(), QStringLiteral("Asigurat [IdAsig = %1] %2%3")
+                                                  .arg(r[1].toString(), name,
+                                                       cnp.isEmpty() ? QString() : QStringLiteral(" (CNP %1)").arg(cnp))
                                                   .trimmed());
             m_byIdAsig.insert(r[1].toString(), r[0].toLongLong());
         }
@@ -375,6 +380,9 @@ private:
             employer(QStringLiteral("Fisierul declaratiei nu poate fi generat."), e.message());
             return;
         }
+        for (const pv::d112::XmlElementLayout& el : layout.elements)
+            for (const pv::d112::XmlAttributeSource& a : el.attributes)
+                m_labels.insert(labelKey(a.element.isEmpty() ? el.element : a.element, a.attribute), label(a));
         const pv::xml::SchemaValidator validator(layout.schema);
         if (!validator.isLoaded()) {
             employer(QStringLiteral("Schema declaratiei nu poate fi citita."), validator.loadError());
@@ -391,7 +399,7 @@ private:
                 seen.insert(key);
             }
             const QString where = e.element.isEmpty() ? QString() : QStringLiteral(" element %1").arg(e.element);
-            const QString field = e.attribute.isEmpty() ? QString() : QStringLiteral(", camp %1").arg(e.attribute);
+            const QString field = e.attribute.isEmpty() ? QString() : QStringLiteral(", camp %1").arg(labelled(e.element, e.attribute));
             const QString text = QStringLiteral("fisierul nu respecta schema ANAF (%1):%2%3.")
                                      .arg(schemaReason(e), where, field);
             const QString details = QStringLiteral("linia %1: %2").arg(e.line).arg(schemaDetail(e));
@@ -401,6 +409,31 @@ private:
             else
                 employer(QStringLiteral("Angajator: ") + text, details);
         }
+    }
+
+    static QString labelKey(const QString& element, const QString& attribute)
+    {
+        return element + QLatin1Char('|') + attribute;
+    }
+
+    // The Romanian label of an attribute from its catalogue caption, without
+    // the form's row number ("8. ") and the code it may repeat ("(E3_8)").
+    static QString label(const pv::d112::XmlAttributeSource& a)
+    {
+        static const QRegularExpression rowNumber(QStringLiteral("^[0-9]+(\\.[0-9]+)*\\.?\\s+"));
+        QString text = a.caption;
+        text.replace(QLatin1Char('|'), QLatin1Char(' '));
+        text.remove(QStringLiteral("(%1)").arg(a.attribute));
+        text.remove(rowNumber);
+        text = text.simplified();
+        return text.compare(a.attribute, Qt::CaseInsensitive) == 0 ? QString() : text;
+    }
+
+    // "E3_8 (Venit brut)": the code and, when the catalogue has one, the label.
+    QString labelled(const QString& element, const QString& attribute) const
+    {
+        const QString text = m_labels.value(labelKey(element, attribute));
+        return text.isEmpty() ? attribute : QStringLiteral("%1 (%2)").arg(attribute, text);
     }
 
     // The reason of a schema error, in the user's words.
@@ -574,6 +607,7 @@ private:
     bool m_constructionFacilities = false;
     bool m_agricultureFacilities = false;
     QHash<qint64, QString> m_names;
+    QHash<QString, QString> m_labels; // element|attribute -> the label of the catalogue
     QHash<QString, qint64> m_byIdAsig;
     QList<Message> m_out;
 };

@@ -43,6 +43,9 @@ struct XmlAttributeSource {
     bool required = false;
     int min = 0;
     bool lead = false;
+    // The field's caption in the catalogue: the check names a faulty
+    // attribute by it beside its code.
+    QString caption = {};
 };
 
 struct XmlElementLayout {

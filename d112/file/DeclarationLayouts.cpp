@@ -77,6 +77,7 @@ DeclarationLayout declarationLayout(const D112Catalogue& catalogue, const QStrin
                        f.column;
             a.attribute = f.xmlName();
             a.kind = kindOf(f);
+            a.caption = f.caption;
             // The rules of the attribute hold for the forms the program can
             // check against their schema.
             if (!v->schema.isEmpty()) {

@@ -508,11 +508,20 @@ const Obligation kObligations[] = {
 // recomputation of the contributions), the budget code from the
 // obligations' list where it has one. The rows are those of the people's
 // read: every settlement row of the month.
-void fillObligations(pv::db::Connection& con, const pv::db::Params& key, const SalaryParams& rates,
-                     const QList<QVector<QVariant>>& people, Money camDue)
+// The employer's CAS of a month whose law has one for every employee (2017,
+// normal working conditions): the income it was due on, its base and the
+// amount (obligation 411), for section C.1.
+struct EmployerCas {
+    Money income, base, amount;
+};
+
+EmployerCas fillObligations(pv::db::Connection& con, const pv::db::Params& key, const SalaryParams& rates,
+                            const QList<QVector<QVariant>>& people, Money camDue)
 {
     Money due[std::size(kObligations)];
+    EmployerCas employerCas;
     for (const auto& r : people) {
+        employerCas.income += MoneyOf(r[pcBazaContributii]);
         // The part of the minimum wage a part-time employee's pay did not
         // reach: a base of the employer's own CAS and CASS in the months
         // whose law asks it (the settlement computed them on it).
@@ -528,6 +537,10 @@ void fillObligations(pv::db::Connection& con, const pv::db::Params& key, const S
         }
     }
     for (int i = 0; i < int(std::size(kObligations)); ++i) {
+        if (kObligations[i].code == 411) {
+            employerCas.base = due[i];
+            employerCas.amount = (due[i] * rates.casAngajator / Money::fromInt(100)).wholeLei();
+        }
         if (kObligations[i].summed == Summed::OnBase)
             due[i] = due[i] * (rates.*kObligations[i].rate) / Money::fromInt(100);
         // CAM as section C declares it: the base times the rate, once.
@@ -556,6 +569,7 @@ void fillObligations(pv::db::Connection& con, const pv::db::Params& key, const S
     pv::db::Params tot = key;
     tot.set(QStringLiteral("t"), QVariant::fromValue(total));
     con.execute(QStringLiteral("update sv_soc set totalPlata_A = :t where IdFG = :fg and IdDeclaratie = :d"), tot);
+    return employerCas;
 }
 
 // Section E.4: the part of each employee's income tax of the month he asked
@@ -1465,17 +1479,20 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         brut += MoneyOf(r[6]).wholeLei();
         camBase += camBaseOf;
         // The work insurance contribution is due on the month's base at its
-        // rate (the construction facilities' own rate for their employees),
-        // rounded once: not the sum of each person's rounded amount.
-        (facilities && rates.constrCam > Money()      ? camBaseConstruction
-         : agriFacilities && rates.agri.cam > Money() ? camBaseAgriculture
-                                                      : camBaseOrdinary) += camBaseOf;
+        // rate (a sector's own rate on the part its facilities relieve, the
+        // common rate on the rest, as the settlement computes it), rounded
+        // once: not the sum of each person's rounded amount.
+        const Money relieved = (facilities && rates.constrCam > Money()) || (agriFacilities && rates.agri.cam > Money())
+                                   ? std::min(MoneyOf(r[20]), camBaseOf).wholeLei()
+                                   : Money();
+        (facilities ? camBaseConstruction : camBaseAgriculture) += relieved;
+        camBaseOrdinary += camBaseOf - relieved;
     }
     const Money cam = (camBaseOrdinary * rates.cam / Money::fromInt(100) +
                        camBaseConstruction * rates.constrCam / Money::fromInt(100) +
                        camBaseAgriculture * rates.agri.cam / Money::fromInt(100))
                           .wholeLei();
-    fillObligations(con, key, rates, people.rows, withCam ? cam : Money());
+    const EmployerCas employerCas = fillObligations(con, key, rates, people.rows, withCam ? cam : Money());
     persons.flush();
     sectionA.done();
     sectionA1.done();
@@ -1501,8 +1518,17 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     pv::db::Params c = key;
     c.set(QStringLiteral("baza"), withCam ? QVariant::fromValue(camBase) : QVariant());
     c.set(QStringLiteral("ct"), withCam ? QVariant::fromValue(cam) : QVariant());
-    con.execute(QStringLiteral("insert into sv_socSecC (IdFG, IdDeclaratie, IdSocSecC, C4_baza, C4_ct) "
-                               "values (:fg, :d, 1, :baza, :ct)"),
+    // Section C.1, the employer's CAS by working conditions, where the
+    // month's law has it on every employee (2017): all in normal conditions
+    // (row 1) and the total, the contribution that of obligation 411.
+    const bool withC1 = rates.casAngajator > Money() && !employerCas.amount.isZero();
+    auto c1 = [&](Money v) { return withC1 ? QVariant::fromValue(v.wholeLei()) : QVariant(); };
+    c.set(QStringLiteral("venit"), c1(employerCas.income));
+    c.set(QStringLiteral("bazaCas"), c1(employerCas.base));
+    c.set(QStringLiteral("cas"), c1(employerCas.amount));
+    con.execute(QStringLiteral("insert into sv_socSecC (IdFG, IdDeclaratie, IdSocSecC, C4_baza, C4_ct, C1_11, C1_12, "
+                               "C1_13, C1_T1, C1_T2, C1_T3) values (:fg, :d, 1, :baza, :ct, :venit, :bazaCas, :cas, "
+                               ":venit, :bazaCas, :cas)"),
                 c);
     // Section D's statistics: everyone insured for leave and indemnities;
     // those who owe the pension contribution.

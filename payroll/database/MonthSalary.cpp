@@ -289,6 +289,9 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     const Money camBase = maxZero(r.bazaContributii - in.cmFnuass - in.somajBuget);
     const Money camConstrBase = minM(constrPart, camBase);
     r.cam = pct(camConstrBase, sector.cam) + pct(camBase - camConstrBase, p.cam);
+    r.camBaza = camBase - camConstrBase;
+    r.camBazaSector = camConstrBase;
+    r.camCotaSector = sector.cam;
     const Money employerGap = p.ptMinAngajator ? gap : Money();
     r.casAngajator = pct(casBase + employerGap, p.casAngajator);
     r.cassAngajator = pct(r.bazaContributii + employerGap, p.cassAngajator);

@@ -189,6 +189,10 @@ struct SalaryResult {
     Money restPlata;        // net minus advance and deductions
     // the employer's
     Money cam, casAngajator, cassAngajator, somajAngajator, fgcs, cci, accidente;
+    // the CAM's bases: at the common rate, and the part a sector's relief
+    // puts at its own rate (camCotaSector): the month's CAM is due on their
+    // sums, rounded once
+    Money camBaza, camBazaSector, camCotaSector;
 };
 
 // A number read from the database as money (either engine's type).

@@ -674,6 +674,8 @@ void calculDariLichidare(ProcCall& call)
                  {"FGCS", "Fondul de garantare a creantelor salariale", {}, {}},
                  {"CCI", "Contributia pentru concedii si indemnizatii", {}, {}},
                  {"ACCIDENTE", "Contributia pentru accidente de munca", {}, {}}};
+    // The CAM's bases of the month by their rate.
+    QMap<Money, Money> camBases;
     // Every employee's tax data is written again from the rows as they are.
     con.execute(QStringLiteral("delete from _HR_LichidareAngajat where IdLunaSalariu = :m"), key);
     BatchInsert taxData(con, QStringLiteral("_HR_LichidareAngajat"), TaxDataColumns(), 50);
@@ -711,8 +713,19 @@ void calculDariLichidare(ProcCall& call)
             due[i].suma += amounts[i];
             due[i].baza += bases[i];
         }
+        camBases[p.cam] += s.camBaza;
+        if (s.camBazaSector > Money())
+            camBases[s.camCotaSector] += s.camBazaSector;
     }
     taxData.flush();
+    // The work insurance contribution (CAM) is due on the month's base at
+    // its rate (a sector's relieved part at its own), rounded once, as the
+    // D112 declares it (section C.4, obligation 480): not the sum of each
+    // person's rounded amount.
+    Money cam;
+    for (auto it = camBases.cbegin(); it != camBases.cend(); ++it)
+        cam += it.value() * it.key() / Money::fromInt(100);
+    due[3].suma = cam.wholeLei();
     // The employer's own contributions of 2017 are due on the month's base
     // at their rate, rounded once to the leu, as the D112 declares them (its
     // obligations 411, 421, 423, 431, 439, 416): the sum of each person's

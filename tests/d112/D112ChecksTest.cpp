@@ -52,7 +52,8 @@ TEST_P(D112ChecksTest, EachFaultGivesItsMessage)
         {"update sv_soc set cif = 12345675", "(cif) nu este valid.|cif = 12345675", 0},
         {"update sv_soc set nume_declar = null", "Reprezentant:", 0},
         {"update sv_socAsigurat set cnpAsig = 1800515123452 where IdAsigurat = 3",
-         "Asigurat [IdAsig = 3] Georgescu Vasile: CNP/CIF asigurat (cnpAsig) nu este valid.|cnpAsig = 1800515123452", 3},
+         "Asigurat [IdAsig = 3] Georgescu Vasile (CNP 1800515123452): CNP/CIF asigurat (cnpAsig) nu este valid.|cnpAsig = "
+         "1800515123452", 3},
         {"update sv_socAsigurat set dataSf = '2025-02-03' where IdAsigurat = 1", "(dataSf) nu este in luna", 1},
         {"update sv_socAsigurat set dataAng = '2025-02-01' where IdAsigurat = 1", "(dataAng) este dupa luna", 1},
         {"update sv_socAsigurat set prenAsig = '' where IdAsigurat = 4", "(prenAsig) sunt obligatorii", 4},
@@ -106,29 +107,31 @@ TEST_P(D112ChecksTest, WhatTheSchemaRefusesIsReportedWhereItIs)
     const Case cases[] = {
         // a code outside the schema's list: the budget code, the house
         {"update sv_socCreante set A_codBugetar = '5503XXXXXX' where A_codOblig = 602",
-         "Angajator: fisierul nu respecta schema ANAF (valoare neacceptata): element angajatorA, camp A_codBugetar.", 0},
+         "Angajator: fisierul nu respecta schema ANAF (valoare neacceptata): element angajatorA, camp A_codBugetar (Cod "
+         "Bugetar).", 0},
         {"update sv_socAsigurat set casaSn = 'B_' where IdAsigurat = 4",
-         "Asigurat [IdAsig = 4] Dumitrescu Ana: fisierul nu respecta schema ANAF (valoare neacceptata): element "
-         "asigurat, camp casaSn.", 4},
+         "Asigurat [IdAsig = 4] Dumitrescu Ana (CNP 1680902243497): fisierul nu respecta schema ANAF (valoare "
+         "neacceptata): element asigurat, camp casaSn (Casa de sanatate).", 4},
         // a number outside its type's range: the daily norm of a part time
         // contract written as its hours
         {"update sv_AsigA set A_4 = 4 where IdAsigurat = 1",
-         "Asigurat [IdAsig = 1] Popescu Ion: fisierul nu respecta schema ANAF (valoare neacceptata): element "
-         "asiguratA, camp A_4.", 1},
+         "Asigurat [IdAsig = 1] Popescu Ion (CNP 1800515123451): fisierul nu respecta schema ANAF (valoare neacceptata): "
+         "element asiguratA, camp A_4 (Ore norma zilnica).", 1},
         // a count of days holding an amount
         {"update sv_AsigB1 set B1_16 = 1500 where IdAsigurat = 3",
          "fisierul nu respecta schema ANAF (valoare neacceptata): element asiguratB1, camp B1_16.", 3},
         // a required text left empty
         {"update sv_AsigA set A_3 = null where IdAsigurat = 2",
-         "Asigurat [IdAsig = 2] Ionescu Maria: fisierul nu respecta schema ANAF (valoare neacceptata): element "
-         "asiguratA, camp A_3.", 2},
+         "Asigurat [IdAsig = 2] Ionescu Maria (CNP 2900714143483): fisierul nu respecta schema ANAF (valoare neacceptata): "
+         "element asiguratA, camp A_3 (Tip contract).", 2},
         // a section where the form has no place for it: a medical
         // certificate beside section A
         {"update sv_AsigD set IdAsigurat = 1",
-         "Asigurat [IdAsig = 1] Popescu Ion: fisierul nu respecta schema ANAF (element in afara locului sau "
-         "nepermis): element asiguratD.", 1},
+         "Asigurat [IdAsig = 1] Popescu Ion (CNP 1800515123451): fisierul nu respecta schema ANAF (element in afara "
+         "locului sau nepermis): element asiguratD.", 1},
         // a text too long for its type
-        {"update sv_soc set caen = '9999'", "Angajator: fisierul nu respecta schema ANAF (valoare neacceptata): element angajator, camp caen.", 0},
+        {"update sv_soc set caen = '9999'", "Angajator: fisierul nu respecta schema ANAF (valoare neacceptata): element angajator, camp "
+         "caen (CAEN (activ. principala)).", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);

@@ -77,6 +77,18 @@ protected:
         f->ActionList1Update();
     }
     int count(const QString& sql) { return programConnection().scalar(sql).toInt(); }
+    // "IdFG = .. and IdDeclaratie = ..": the declaration the list stands on.
+    static QString keysOf(TFFD1122501Velmora* f)
+    {
+        ds::DataSet* m = dataSet(f, "Master");
+        return QStringLiteral("IdFG = %1 and IdDeclaratie = %2")
+            .arg(m->fieldByName(QStringLiteral("IdFG"))->asInteger())
+            .arg(m->fieldByName(QStringLiteral("idDeclaratie"))->asInteger());
+    }
+    static wdg::DBGrid* messages(TFFD1122501Velmora* f)
+    {
+        return f->Page(D112Page::Erori)->findChild<wdg::DBGrid*>(QStringLiteral("grdErori"));
+    }
 
     static void clickTab(TFFD1122501Velmora* f, D112Page page) { pv::test::ClickTab(f->pgcDetail(), int(page)); }
     // The tab of `page` clicked (when another shows), then its button `name`.
@@ -161,10 +173,7 @@ TEST_P(D112ScreenTest, TheInsuredViewShowsThePagesOfThePersonsSections)
     startEditing();
     TFFD1122501Velmora* f = open();
     ASSERT_NE(f, nullptr);
-    ds::DataSet* m = dataSet(f, "Master");
-    const QString declaration = QStringLiteral("IdFG = %1 and IdDeclaratie = %2")
-                                    .arg(m->fieldByName(QStringLiteral("IdFG"))->asInteger())
-                                    .arg(m->fieldByName(QStringLiteral("idDeclaratie"))->asInteger());
+    const QString declaration = keysOf(f);
     const int last =
         programConnection().scalar(QStringLiteral("select max(IdAsigurat) from sv_socAsigurat where ") + declaration).toInt();
     programConnection().execute(QStringLiteral("update sv_socAsigurat set eSecAB = null, eSecD = 0 where ") + declaration);
@@ -247,7 +256,7 @@ TEST_P(D112ScreenTest, ADoubleClickOnAMessageLeadsToItsPage)
     ds::DataSet* asig = dataSet(f, "Asig");
     ds::DataSet* errors = dataSet(f, "Erori");
     ASSERT_EQ(errors->recordCount(), 5);
-    auto* grid = f->Page(D112Page::Erori)->findChild<wdg::DBGrid*>(QStringLiteral("grdErori"));
+    wdg::DBGrid* grid = messages(f);
     ASSERT_NE(grid, nullptr);
     struct Case {
         const char* mesaj1;
@@ -475,10 +484,7 @@ TEST_P(D112ScreenTest, AMessageOfTheInternalCheckLeadsToThePersonItNames)
 {
     TFFD1122501Velmora* f = open();
     ASSERT_NE(f, nullptr);
-    ds::DataSet* m = dataSet(f, "Master");
-    const QString declaration = QStringLiteral("IdFG = %1 and IdDeclaratie = %2")
-                                    .arg(m->fieldByName(QStringLiteral("IdFG"))->asInteger())
-                                    .arg(m->fieldByName(QStringLiteral("idDeclaratie"))->asInteger());
+    const QString declaration = keysOf(f);
     // The last person of the declaration gets a code that is no CNP.
     const QVariant person =
         programConnection().scalar(QStringLiteral("select max(IdAsigurat) from sv_socAsigurat where ") + declaration);
@@ -490,12 +496,51 @@ TEST_P(D112ScreenTest, AMessageOfTheInternalCheckLeadsToThePersonItNames)
     ASSERT_TRUE(pressOnPage(f, D112Page::Erori, "btnVerificareInterna"));
     ds::DataSet* errors = dataSet(f, "Erori");
     ASSERT_TRUE(errors->locate(QStringLiteral("IdAngajat"), person)) << "no message names the person";
-    auto* grid = f->Page(D112Page::Erori)->findChild<wdg::DBGrid*>(QStringLiteral("grdErori"));
+    wdg::DBGrid* grid = messages(f);
     ASSERT_NE(grid, nullptr);
     emit grid->cellActivated(errors->currentRow(), 0);
     EXPECT_EQ(dataSet(f, "Asig")->fieldByName(QStringLiteral("IdAsigurat"))->value().toInt(), person.toInt());
     EXPECT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::Asigurat));
     EXPECT_TRUE(f->InsuredView);
+}
+
+TEST_P(D112ScreenTest, TheCheckNamesTheFaultyFieldByItsLabelAndThePersonByNameAndCnp)
+{
+    TFFD1122501Velmora* f = open();
+    ASSERT_NE(f, nullptr);
+    const QString declaration = keysOf(f);
+    // A person with an income row: named and coded as the test states, his
+    // income row gets a period kind the form does not know.
+    const int person = programConnection()
+                           .scalar(QStringLiteral("select max(IdAsigurat) from sv_AsigE3 where ") + declaration)
+                           .toInt();
+    ASSERT_GT(person, 0);
+    const QString ofPerson = QStringLiteral(" and IdAsigurat = %1").arg(person);
+    programConnection().execute(QStringLiteral("update sv_socAsigurat set numeAsig = 'Vlad', prenAsig = 'Sorin', "
+                                               "cnpAsig = 1850101400012 where ") +
+                                declaration + ofPerson);
+    programConnection().execute(QStringLiteral("update sv_AsigE3 set E3_4 = 'Z' where ") + declaration + ofPerson);
+    enter(f);
+    clickTab(f, D112Page::Erori);
+    ASSERT_TRUE(pressOnPage(f, D112Page::Erori, "btnVerificareInterna"));
+    wdg::DBGrid* grid = messages(f);
+    ASSERT_NE(grid, nullptr);
+    // The list as the clerk reads it.
+    QStringList shown;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            cells << grid->cellText(r, c);
+        shown << cells.join(QLatin1Char(' '));
+    }
+    const QString* line = nullptr;
+    for (const QString& l : shown)
+        if (l.contains(QLatin1String("E3_4")))
+            line = &l;
+    ASSERT_NE(line, nullptr) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(line->contains(QLatin1String("E3_4 (Perioada venit)"))) << line->toStdString();
+    EXPECT_TRUE(line->contains(QLatin1String("Vlad Sorin"))) << line->toStdString();
+    EXPECT_TRUE(line->contains(QLatin1String("CNP 1850101400012"))) << line->toStdString();
 }
 
 TEST_P(D112ScreenTest, AClerksMonthEditCheckGenerateAndValidateThroughTheScreen)

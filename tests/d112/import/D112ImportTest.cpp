@@ -1184,7 +1184,8 @@ TEST_P(D112ImportTest, OtherProgramsFilesComeBackAsTheyWereWritten)
     con().execute(QStringLiteral("update sv_soc set totalPlata_A = 2000 where IdDeclaratie = %1").arg(id2017));
     con().execute(QStringLiteral("update sv_socAsigurat set eSecAB = 2 where IdDeclaratie = %1 and IdAsig = 1").arg(id2017));
     EXPECT_EQ(checks(),
-              (QStringList{QStringLiteral("Asigurat [IdAsig = 1] Popescu Ion: sectiunea asiguratului (A sau B) nu este aleasa."),
+              (QStringList{QStringLiteral("Asigurat [IdAsig = 1] Popescu Ion (CNP 1800515123451): sectiunea asiguratului (A sau "
+                                          "B) nu este aleasa."),
                            QStringLiteral("Antet: totalul de plata (totalPlata_A) difera de suma platilor din sectiunea A."),
                            QStringLiteral("Sectiunea B: numarul de salariati (B_sal) difera de numarul asiguratilor din "
                                           "sectiunile A si B.")}));

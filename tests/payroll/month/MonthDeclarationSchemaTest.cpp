@@ -176,8 +176,9 @@ TEST_P(MonthDeclarationSchemaTest, AFileTheSchemaRefusesIsSavedOnlyWhenTheUserSa
         EXPECT_TRUE(answering.seen[0].contains(QStringLiteral("Salvati totusi fisierul?")));
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("d112.xml"))));
-    EXPECT_EQ(schemaMessages(), QStringLiteral("Asigurat [IdAsig = 2] Marin Ion: fisierul nu respecta schema ANAF "
-                                               "(valoare neacceptata): element asiguratD, camp D_10."));
+    EXPECT_EQ(schemaMessages(), QStringLiteral("Asigurat [IdAsig = 2] Marin Ion (CNP 1850101400013): fisierul nu "
+                                               "respecta schema ANAF (valoare neacceptata): element asiguratD, camp "
+                                               "D_10 (Loc prescriere)."));
     {
         Answering answering(MessageButton::Yes);
         bo->SaveDeclaratie112(dir.filePath(QStringLiteral("d112")));

@@ -270,9 +270,15 @@ TEST_P(MonthDeclarationTest, A2017DeclarationCarriesTheEmployersObligationsAndNo
     QXmlStreamReader xml(lines.join(QLatin1Char('\n')));
     QStringList budget;
     QString risk;
+    QXmlStreamAttributes c1;
+    int c1Elements = 0;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
+        if (xml.name() == QLatin1String("angajatorC1")) {
+            c1 = xml.attributes();
+            ++c1Elements;
+        }
         if (xml.name() == QLatin1String("angajatorA"))
             budget << xml.attributes().value(QLatin1String("A_codOblig")).toString() + QLatin1Char(':') +
                           xml.attributes().value(QLatin1String("A_codBugetar")).toString();
@@ -286,6 +292,15 @@ TEST_P(MonthDeclarationTest, A2017DeclarationCarriesTheEmployersObligationsAndNo
                                    QStringLiteral("431:5502XXXXXX"), QStringLiteral("432:5502XXXXXX"),
                                    QStringLiteral("439:5502XXXXXX"), QStringLiteral("602:20470101XX")}));
     EXPECT_EQ(risk, QStringLiteral("0.150"));
+    // Section C.1: the employer's CAS, everyone in normal working
+    // conditions: the income 12450, its base 12450 (no ceiling after
+    // January), the contribution 1967 of obligation 411; the same totals.
+    ASSERT_EQ(c1Elements, 1);
+    const QList<QPair<const char*, const char*>> c1Expected{{"C1_11", "12450"}, {"C1_12", "12450"}, {"C1_13", "1967"},
+                                                           {"C1_T1", "12450"}, {"C1_T2", "12450"}, {"C1_T3", "1967"}};
+    for (const auto& [name, value] : c1Expected)
+        EXPECT_EQ(c1.value(QLatin1String(name)).toString(), QLatin1String(value)) << name;
+    EXPECT_FALSE(c1.hasAttribute(QLatin1String("C1_21")));
 }
 
 TEST_P(MonthDeclarationTest, TheCodesFollowEachContract)
@@ -963,6 +978,40 @@ TEST_P(MonthDeclarationTest, From2017AugustTheEmployersOwnContributionsAreOnAPar
     // Computed so by the settlement too: its rows' employer CAS and CASS.
     EXPECT_EQ(units(money("select CASAngajator from _HR_LichidareAngajat where IdLunaSalariu = 2 and IdAngajat = 2")),
               units((pay + gap) * Money::fromInt(158) / Money::fromInt(1000)));
+}
+
+TEST_P(MonthDeclarationTest, TheSettlementsCamIsTheDeclarationsRoundedOnceOnTheMonthsBase)
+{
+    // Three full months at 4240 lei, 8 h a day, no leave: CAM 2.25 % is
+    // 95.40 each, 95 each rounded (285), but 286.20 on the month's 12720.
+    exec("delete from _HR_AngajatConcediuBoala where IdConcediu = 1");
+    exec("delete from _HR_AngajatConcediu where IdConcediu = 1");
+    exec("update _HR_AngajatContractAditional set SalIncadrare = 4240, OreLucruZi = 8");
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    ASSERT_EQ(money("select sum(BazaContributii) from _HR_LichidareAngajat where IdLunaSalariu = 1"),
+              Money::fromInt(12720));
+    ASSERT_EQ(money("select sum(CAM) from _HR_LichidareAngajat where IdLunaSalariu = 1"), Money::fromInt(285));
+    const auto d = pv::database::payroll::FillDeclaration112(programConnection(), 1);
+    EXPECT_EQ(whole(scalar(QStringLiteral("select A_plata from sv_socCreante where IdDeclaratie = %1 and A_codOblig = 480")
+                               .arg(d.IdDeclaratie))),
+              286);
+    EXPECT_EQ(whole(scalar(QStringLiteral("select C4_ct from sv_socSecC where IdDeclaratie = %1").arg(d.IdDeclaratie))), 286);
+    // "Calculeaza dari" owes what the declaration declares, to the leu.
+    db::Params dues;
+    dues.set(QStringLiteral("@IdLunaSalariu"), 1);
+    programConnection().callProcedure(QStringLiteral("_HR_CalculDariLichidare"), dues);
+    EXPECT_EQ(whole(scalar("select Suma from _HR_DariLichidare where IdLunaSalariu = 1 and Cod = '480'")), 286);
+    QMap<int, qint64> declared;
+    for (const QString& r : rows(QStringLiteral("select A_codOblig, cast(A_plata as integer) from sv_socCreante "
+                                                "where IdDeclaratie = %1")
+                                     .arg(d.IdDeclaratie)))
+        declared[r.section(QLatin1Char('|'), 0, 0).toInt()] = r.section(QLatin1Char('|'), 1).toLongLong();
+    for (const int code : {412, 432, 480, 602})
+        EXPECT_EQ(whole(scalar(QStringLiteral("select Suma from _HR_DariLichidare where IdLunaSalariu = 1 and Cod = '%1'")
+                                   .arg(code))),
+                  declared.value(code))
+            << code;
 }
 
 TEST_P(MonthDeclarationTest, TheHeaderAndTheInsuredPeriodsEndComeFromTheCompanyAndSurviveRefills)

@@ -84,6 +84,12 @@ TEST_P(SalaryReliefsTest, SalaryCasesWithTheReliefsOfTheirMonth)
         // (5,000 - 1,063 - 500) = 343.70 -> 344.
         {"2024-03 agriculture: CASS due", 2024, 3, 5000, ReliefKind::Agriculture, 0, 1063, 500, 99, 0, 3437, 48, 8, 5000,
          5000, 344},
+        // Above the 10,000 lei part, March 2024: CAS 21.25 % of 10,000 =
+        // 2,125 and 25 % of 2,000 = 500; CASS 1,200; the 2,000 above taxed
+        // less its own 500 and 200: 10 % x 1,300 = 130; net 8,045; exempt
+        // tax 10 % x (10,000 - 2,125 - 1,000) = 687.50 -> 688.
+        {"2024-03 agriculture above 10,000: the rest at the common rates", 2024, 3, 12000, ReliefKind::Agriculture, 0,
+         2625, 1200, 0, 130, 8045, 48, 8, 12000, 10000, 688},
         // 2025: none (OUG 156/2024): CAS 1,250, CASS 500, deduction 20 % - 19
         // x 0.5 = 10.5 % of 4,050 = 425.25 -> 426, tax 10 % x 2,824 = 282.40
         // -> 282, net 2,968.
@@ -211,6 +217,24 @@ TEST_P(SalaryReliefsTest, SalaryCasesWithTheReliefsOfTheirMonth)
     EXPECT_EQ(money("select C4_ct from sv_socSecC where IdDeclaratie = (select IdDeclaratie from sv_soc where An = 2023 "
                     "and Luna = 3)"),
               Money::fromInt(287));
+    // March 2024: the sector's rate on the relieved parts only (5,000 and
+    // 10,000 of the 12,000), 0.3375 % of 15,000 = 50.625, and 2.25 % of
+    // the rest, 8,000 + 12,000 + 10,000 + 2,000 = 32,000: 720; 771 in all.
+    EXPECT_EQ(money("select C4_ct from sv_socSecC where IdDeclaratie = (select IdDeclaratie from sv_soc where An = 2024 "
+                    "and Luna = 3)"),
+              Money::fromInt(771));
+    // Every month's "Calculeaza dari" owes the CAM its declaration declares.
+    for (auto it = monthOf.cbegin(); it != monthOf.cend(); ++it) {
+        const int year = (it.key() - 1) / 12, month = (it.key() - 1) % 12 + 1;
+        SCOPED_TRACE(QStringLiteral("%1-%2").arg(year).arg(month).toStdString());
+        EXPECT_EQ(money(QStringLiteral("select coalesce(sum(Suma), 0) from _HR_DariLichidare where IdLunaSalariu = %1 and "
+                                       "Cod = '480'")
+                            .arg(it.value())),
+                  money(QStringLiteral("select coalesce(sum(A_plata), 0) from sv_socCreante where A_codOblig = 480 and "
+                                       "IdDeclaratie = (select IdDeclaratie from sv_soc where An = %1 and Luna = %2)")
+                            .arg(year)
+                            .arg(month)));
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(SalaryReliefsTest);
