@@ -39,6 +39,7 @@
 #include "framework/forms/FLookupForm.h"
 #include "framework/forms/FShowQuery.h"
 #include "platform/widgets/DataSource.h"
+#include "tests/ledger/returns/AuthoritySchema.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/Said.h"
@@ -725,6 +726,62 @@ TEST_P(ServiceInvoiceTest, AServiceUnderReverseChargeOwesTheSupplierTheNetAlone)
         posted[r[0].toString().section(QLatin1Char('.'), 0, 0)] += r[2].toInt() * qRound64(num(r[1]) * 100);
     EXPECT_EQ(posted, (QMap<QString, qint64>{{QStringLiteral("628"), 50000}, {QStringLiteral("4426"), 10500},
                                              {QStringLiteral("4427"), -10500}, {QStringLiteral("401"), -50000}}));
+}
+
+// A receipt with the buyer's code ticked as a simplified invoice on the
+// screen: the month's D394 declares it as operation "AS" (50 lei + 10.50
+// VAT at 21 %, whole lei 50 and 11), in a file its schema accepts.
+TEST_P(ServiceInvoiceTest, ASimplifiedInvoiceTickedOnTheScreenIsDeclaredAsSuchInTheD394)
+{
+    ASSERT_GT(service, 0);
+    auto& con = programConnection();
+    newSupplier(QStringLiteral("Benzinaria Simpla SRL"), QStringLiteral("RO12345674"));
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (880901, 21)"));
+    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('S21BF', 880901, 1, 'ZZ Standard 21')"));
+    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Benzinaria Simpla SRL"),
+                                          QStringLiteral("BF-77"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+    auto* simplified = pv::test::Control<QAbstractButton>(f, "chkFacturaSimplificata");
+    ASSERT_NE(simplified, nullptr);
+    EXPECT_EQ(simplified->text(), QStringLiteral("Factura simplificata (bon cu CUI)"));
+    QTest::mouseClick(simplified, Qt::LeftButton);
+    addLine(f, service);
+    const int row = bo->Detail()->recordCount() - 1;
+    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid2(), row, "CodTVALK", QStringLiteral("ZZ Standard 21")));
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "PretDoc", QStringLiteral("50")));
+    confirm(f);
+    const int id = bo->CurrentIdDocument();
+    ASSERT_EQ(numberOf(QStringLiteral("select IsFacturaSimplificata from _FacturaIn where IdDocument = %1").arg(id)), 1.0);
+    // The month's D394, its lines from the invoices, then its file.
+    const QDate today = QDate::currentDate();
+    const QDate start(today.year(), today.month(), 1);
+    con.execute(QStringLiteral("insert into _C_Declaratie (IdDeclaratie, Tip, Perioada, StartDate, EndDate, CodFiscal, Societate, "
+                               "DomiciliuFiscal, Telefon, Nume, Prenume, Functie, Banca, ContBanca, ProRataDeducere, CodCAEN, "
+                               "TipIntocmit) values (880950, '394', 'L', :s, :e, 'RO14399840', 'Porvento Demo SRL', "
+                               "'Str. Lunga 3, Brasov', '0268111222', 'Pop', 'Ana', 'Administrator', 'Banca X', "
+                               "'RO49AAAA1B31007593840000', 100, '4690', '0')"),
+                db::params({{QStringLiteral("s"), start.startOfDay()}, {QStringLiteral("e"), start.addMonths(1).addDays(-1).startOfDay()}}));
+    for (int lines : {1, 0}) {
+        db::Params p;
+        p.set(QStringLiteral("@IdDeclaratie"), 880950);
+        p.set(QStringLiteral("@GetFacturi"), lines);
+        p.set(QStringLiteral("@Tip"), 0);
+        const db::ResultSet rs = con.callProcedure(QStringLiteral("_C_DoDeclariatie394"), p);
+        if (lines)
+            continue;
+        QStringList text;
+        for (const auto& r : rs.rows)
+            text << r[0].toString();
+        const QByteArray xml = text.join(QLatin1Char('\n')).toUtf8();
+        EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d394-2025"), xml), QStringList()) << xml.toStdString();
+        QStringList ours;
+        for (const auto& e : pv::test::Named(pv::test::ReturnElements(xml), "op1"))
+            if (e.text("denP") == QLatin1String("Benzinaria Simpla SRL"))
+                ours << QStringLiteral("%1 %2 %3 %4").arg(e.text("tip"), e.text("nrFact"), e.text("baza"), e.text("tva"));
+        EXPECT_EQ(ours, QStringList{QStringLiteral("AS 1 50 11")});
+    }
 }
 
 TEST_P(ServiceInvoiceTest, AnArticleTemplateNeedsItsTypeAndALineItsService)
