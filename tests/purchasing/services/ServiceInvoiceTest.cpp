@@ -32,6 +32,7 @@
 #include "purchasing/services/BOMachetaArticole.h"
 #include "purchasing/services/BODocServFurn.h"
 #include "purchasing/services/FFacturaIntrareServ.h"
+#include "masterdata/products/FProdus.h"
 #include "framework/documents/forms/FCentreCost.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
@@ -186,6 +187,46 @@ protected:
         if (!refusal)
             EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
         return errors.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The month's D394 made by its procedure (lines from the invoices, then
+    // the file), the file checked against its schema: the op1 of the
+    // partner `partner` and the op11 inside them, in the file's order.
+    QList<pv::test::ReturnElement> monthD394(const QString& partner)
+    {
+        auto& con = programConnection();
+        const QDate start(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        con.execute(QStringLiteral("insert into _C_Declaratie (IdDeclaratie, Tip, Perioada, StartDate, EndDate, CodFiscal, Societate, "
+                                   "DomiciliuFiscal, Telefon, Nume, Prenume, Functie, Banca, ContBanca, ProRataDeducere, CodCAEN, "
+                                   "TipIntocmit) values (880950, '394', 'L', :s, :e, 'RO14399840', 'Porvento Demo SRL', "
+                                   "'Str. Lunga 3, Brasov', '0268111222', 'Pop', 'Ana', 'Administrator', 'Banca X', "
+                                   "'RO49AAAA1B31007593840000', 100, '4690', '0')"),
+                    db::params({{QStringLiteral("s"), start.startOfDay()},
+                                {QStringLiteral("e"), start.addMonths(1).addDays(-1).startOfDay()}}));
+        QByteArray xml;
+        for (int lines : {1, 0}) {
+            db::Params p;
+            p.set(QStringLiteral("@IdDeclaratie"), 880950);
+            p.set(QStringLiteral("@GetFacturi"), lines);
+            p.set(QStringLiteral("@Tip"), 0);
+            const db::ResultSet rs = con.callProcedure(QStringLiteral("_C_DoDeclariatie394"), p);
+            QStringList text;
+            for (const auto& r : rs.rows)
+                text << r[0].toString();
+            xml = text.join(QLatin1Char('\n')).toUtf8();
+        }
+        EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d394-2025"), xml), QStringList()) << xml.toStdString();
+        QList<pv::test::ReturnElement> out;
+        bool inside = false;
+        for (const auto& e : pv::test::ReturnElements(xml)) {
+            if (e.name == QLatin1String("op1"))
+                inside = e.text("denP") == partner;
+            else if (e.name != QLatin1String("op11"))
+                inside = false;
+            if (inside)
+                out << e;
+        }
+        return out;
     }
 
     void SetUp() override
@@ -754,34 +795,55 @@ TEST_P(ServiceInvoiceTest, ASimplifiedInvoiceTickedOnTheScreenIsDeclaredAsSuchIn
     confirm(f);
     const int id = bo->CurrentIdDocument();
     ASSERT_EQ(numberOf(QStringLiteral("select IsFacturaSimplificata from _FacturaIn where IdDocument = %1").arg(id)), 1.0);
-    // The month's D394, its lines from the invoices, then its file.
-    const QDate today = QDate::currentDate();
-    const QDate start(today.year(), today.month(), 1);
-    con.execute(QStringLiteral("insert into _C_Declaratie (IdDeclaratie, Tip, Perioada, StartDate, EndDate, CodFiscal, Societate, "
-                               "DomiciliuFiscal, Telefon, Nume, Prenume, Functie, Banca, ContBanca, ProRataDeducere, CodCAEN, "
-                               "TipIntocmit) values (880950, '394', 'L', :s, :e, 'RO14399840', 'Porvento Demo SRL', "
-                               "'Str. Lunga 3, Brasov', '0268111222', 'Pop', 'Ana', 'Administrator', 'Banca X', "
-                               "'RO49AAAA1B31007593840000', 100, '4690', '0')"),
-                db::params({{QStringLiteral("s"), start.startOfDay()}, {QStringLiteral("e"), start.addMonths(1).addDays(-1).startOfDay()}}));
-    for (int lines : {1, 0}) {
-        db::Params p;
-        p.set(QStringLiteral("@IdDeclaratie"), 880950);
-        p.set(QStringLiteral("@GetFacturi"), lines);
-        p.set(QStringLiteral("@Tip"), 0);
-        const db::ResultSet rs = con.callProcedure(QStringLiteral("_C_DoDeclariatie394"), p);
-        if (lines)
-            continue;
-        QStringList text;
-        for (const auto& r : rs.rows)
-            text << r[0].toString();
-        const QByteArray xml = text.join(QLatin1Char('\n')).toUtf8();
-        EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d394-2025"), xml), QStringList()) << xml.toStdString();
-        QStringList ours;
-        for (const auto& e : pv::test::Named(pv::test::ReturnElements(xml), "op1"))
-            if (e.text("denP") == QLatin1String("Benzinaria Simpla SRL"))
-                ours << QStringLiteral("%1 %2 %3 %4").arg(e.text("tip"), e.text("nrFact"), e.text("baza"), e.text("tva"));
-        EXPECT_EQ(ours, QStringList{QStringLiteral("AS 1 50 11")});
+    QStringList ours;
+    for (const auto& e : monthD394(QStringLiteral("Benzinaria Simpla SRL")))
+        ours << QStringLiteral("%1 %2 %3 %4").arg(e.name, e.text("tip"), e.text("nrFact"), e.text("baza")) + QLatin1Char(' ')
+                    + e.text("tva");
+    EXPECT_EQ(ours, QStringList{QStringLiteral("op1 AS 1 50 11")});
+}
+
+// The category of the domestic reverse charge typed on the product's card
+// (head office): a service bought under reverse charge, 500 lei + 105 VAT
+// self-assessed, is declared in the month's D394 as operation "C" with its
+// op11 under that code.
+TEST_P(ServiceInvoiceTest, AProductsReverseChargeCodeTypedOnItsCardIsDeclaredInTheD394)
+{
+    ASSERT_GT(service, 0);
+    setHeadOffice(pv::test::HeadOffice::Yes);
+    startProgram();
+    {
+        auto* card = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+        ASSERT_NE(card, nullptr);
+        mainForm().show();
+        card->show();
+        ASSERT_TRUE(pv::test::ClickRow(card->DBGrid1(), "IdProdus", service));
+        ASSERT_TRUE(pv::test::ClickAction(card, "acMasterDetail"));
+        ASSERT_TRUE(pv::test::Type(card, "edCodTaxareInversa", QStringLiteral("23")));
+        ASSERT_TRUE(pv::test::ClickAction(card, "acSalveaza"));
     }
+    EXPECT_EQ(scalar(QStringLiteral("select CodTaxareInversa from _Produs where IdProdus = %1").arg(service)).toString().trimmed(),
+              QStringLiteral("23"));
+    auto& con = programConnection();
+    newSupplier(QStringLiteral("Colectare Deseuri SRL"), QStringLiteral("RO12345674"));
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (880902, 21)"));
+    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('TI21D', 880902, 1, 'ZZ Taxare inversa 21')"));
+    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Colectare Deseuri SRL"),
+                                          QStringLiteral("CD-5"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+    addLine(f, service);
+    const int row = bo->Detail()->recordCount() - 1;
+    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid2(), row, "CodTVALK", QStringLiteral("ZZ Taxare inversa 21")));
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "PretDoc", QStringLiteral("500")));
+    confirm(f);
+    QStringList ours;
+    for (const auto& e : monthD394(QStringLiteral("Colectare Deseuri SRL")))
+        ours << (e.name == QLatin1String("op1")
+                     ? QStringLiteral("op1 %1 %2 %3 %4").arg(e.text("tip"), e.text("nrFact"), e.text("baza"), e.text("tva"))
+                     : QStringLiteral("op11 %1 %2 %3 %4").arg(e.text("codPR"), e.text("nrFactPR"), e.text("bazaPR"),
+                                                              e.text("tvaPR")));
+    EXPECT_EQ(ours, (QStringList{QStringLiteral("op1 C 1 500 105"), QStringLiteral("op11 23 1 500 105")}));
 }
 
 TEST_P(ServiceInvoiceTest, AnArticleTemplateNeedsItsTypeAndALineItsService)
