@@ -15,6 +15,7 @@
 #include "purchasing/receipts/BODVI.h"
 #include "purchasing/receipts/FFacturaDVI.h"
 #include "tests/ledger/returns/AuthoritySchema.h"
+#include "tests/ledger/returns/ReturnHeader.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -456,13 +457,7 @@ TEST_P(DviTest, UnconfirmingGivesTheStockBackUnlessItWasConsumed)
 TEST_P(DviTest, ImportVatPostponedOnTheScreenIsSelfAssessedInTheD300)
 {
     auto& con = programConnection();
-    const QDate start(QDate::currentDate().year(), QDate::currentDate().month(), 1);
-    con.execute(QStringLiteral("insert into _C_Declaratie (IdDeclaratie, Tip, Perioada, StartDate, EndDate, CodFiscal, Societate, "
-                               "DomiciliuFiscal, Telefon, Nume, Prenume, Functie, Banca, ContBanca, ProRataDeducere, CodCAEN, "
-                               "TipIntocmit) values (880960, '300', 'L', :s, :e, 'RO14399840', 'Porvento Demo SRL', "
-                               "'Str. Lunga 3, Brasov', '0268111222', 'Pop', 'Ana', 'Administrator', 'Banca X', "
-                               "'RO49AAAA1B31007593840000', 100, '4690', '0')"),
-                db::params({{QStringLiteral("s"), start.startOfDay()}, {QStringLiteral("e"), start.addMonths(1).addDays(-1).startOfDay()}}));
+    InsertReturnHeader(con, 880960, QStringLiteral("300"), MonthStart(), MonthEnd());
     auto d300 = [&](bool file) {
         db::Params p;
         p.set(QStringLiteral("@IdDeclaratie"), 880960);

@@ -41,6 +41,7 @@
 #include "framework/forms/FShowQuery.h"
 #include "platform/widgets/DataSource.h"
 #include "tests/ledger/returns/AuthoritySchema.h"
+#include "tests/ledger/returns/ReturnHeader.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/Said.h"
@@ -189,20 +190,42 @@ protected:
         return errors.join(QLatin1Char('\n')).toStdString();
     }
 
+    // A confirmed invoice of one line of the service at `price`, from a new
+    // domestic supplier `supplier`, under a VAT code of its own at 21 %
+    // (`code`, shown as `name`, reverse charge or not as its name says);
+    // `beforeLines` works the head first. Null when the screen did not open.
+    TFBODocServFurn* oneServiceInvoice(const QString& supplier, const QString& number, int vatId, const QString& code,
+                                       const QString& name, const QString& price,
+                                       const std::function<void(TFFFacturaIntrareServ*)>& beforeLines = {})
+    {
+        auto& con = programConnection();
+        newSupplier(supplier, QStringLiteral("RO12345674"));
+        // (the line's missing cost centres asked about: Yes, go on)
+        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+        con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (%1, 21)").arg(vatId));
+        con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('%1', %2, 1, '%3')").arg(code).arg(vatId).arg(name));
+        TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), supplier, number);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return nullptr;
+        auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+        if (beforeLines)
+            beforeLines(f);
+        addLine(f, service);
+        const int row = bo->Detail()->recordCount() - 1;
+        EXPECT_TRUE(pv::test::PickInCell(f->DBGrid2(), row, "CodTVALK", name));
+        EXPECT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "PretDoc", price));
+        confirm(f);
+        return bo;
+    }
+
     // The month's D394 made by its procedure (lines from the invoices, then
     // the file), the file checked against its schema: the op1 of the
     // partner `partner` and the op11 inside them, in the file's order.
     QList<pv::test::ReturnElement> monthD394(const QString& partner)
     {
         auto& con = programConnection();
-        const QDate start(QDate::currentDate().year(), QDate::currentDate().month(), 1);
-        con.execute(QStringLiteral("insert into _C_Declaratie (IdDeclaratie, Tip, Perioada, StartDate, EndDate, CodFiscal, Societate, "
-                                   "DomiciliuFiscal, Telefon, Nume, Prenume, Functie, Banca, ContBanca, ProRataDeducere, CodCAEN, "
-                                   "TipIntocmit) values (880950, '394', 'L', :s, :e, 'RO14399840', 'Porvento Demo SRL', "
-                                   "'Str. Lunga 3, Brasov', '0268111222', 'Pop', 'Ana', 'Administrator', 'Banca X', "
-                                   "'RO49AAAA1B31007593840000', 100, '4690', '0')"),
-                    db::params({{QStringLiteral("s"), start.startOfDay()},
-                                {QStringLiteral("e"), start.addMonths(1).addDays(-1).startOfDay()}}));
+        pv::test::InsertReturnHeader(con, 880950, QStringLiteral("394"), pv::test::MonthStart(), pv::test::MonthEnd());
         QByteArray xml;
         for (int lines : {1, 0}) {
             db::Params p;
@@ -732,20 +755,9 @@ TEST_P(ServiceInvoiceTest, AServiceUnderReverseChargeOwesTheSupplierTheNetAlone)
 {
     ASSERT_GT(service, 0);
     auto& con = programConnection();
-    newSupplier(QStringLiteral("Certificate verzi SRL"), QStringLiteral("RO12345674"));
-    // (the line's missing cost centres asked about: Yes, go on)
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (880900, 21)"));
-    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('TI21S', 880900, 1, 'ZZ Taxare inversa 21')"));
-    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Certificate verzi SRL"),
-                                          QStringLiteral("CV-1"));
-    ASSERT_NE(f, nullptr);
-    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
-    addLine(f, service);
-    const int row = bo->Detail()->recordCount() - 1;
-    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid2(), row, "CodTVALK", QStringLiteral("ZZ Taxare inversa 21")));
-    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "PretDoc", QStringLiteral("500")));
-    confirm(f);
+    TFBODocServFurn* bo = oneServiceInvoice(QStringLiteral("Certificate verzi SRL"), QStringLiteral("CV-1"), 880900,
+                                            QStringLiteral("TI21S"), QStringLiteral("ZZ Taxare inversa 21"), QStringLiteral("500"));
+    ASSERT_NE(bo, nullptr);
     const int id = bo->CurrentIdDocument();
     ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)), 1.0);
     EXPECT_EQ(numberOf(QStringLiteral("select ValDePlata from _Factura where IdDocument = %1").arg(id)), 500.0);
@@ -775,24 +787,15 @@ TEST_P(ServiceInvoiceTest, AServiceUnderReverseChargeOwesTheSupplierTheNetAlone)
 TEST_P(ServiceInvoiceTest, ASimplifiedInvoiceTickedOnTheScreenIsDeclaredAsSuchInTheD394)
 {
     ASSERT_GT(service, 0);
-    auto& con = programConnection();
-    newSupplier(QStringLiteral("Benzinaria Simpla SRL"), QStringLiteral("RO12345674"));
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (880901, 21)"));
-    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('S21BF', 880901, 1, 'ZZ Standard 21')"));
-    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Benzinaria Simpla SRL"),
-                                          QStringLiteral("BF-77"));
-    ASSERT_NE(f, nullptr);
-    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
-    auto* simplified = pv::test::Control<QAbstractButton>(f, "chkFacturaSimplificata");
-    ASSERT_NE(simplified, nullptr);
-    EXPECT_EQ(simplified->text(), QStringLiteral("Factura simplificata (bon cu CUI)"));
-    QTest::mouseClick(simplified, Qt::LeftButton);
-    addLine(f, service);
-    const int row = bo->Detail()->recordCount() - 1;
-    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid2(), row, "CodTVALK", QStringLiteral("ZZ Standard 21")));
-    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "PretDoc", QStringLiteral("50")));
-    confirm(f);
+    TFBODocServFurn* bo = oneServiceInvoice(
+        QStringLiteral("Benzinaria Simpla SRL"), QStringLiteral("BF-77"), 880901, QStringLiteral("S21BF"), QStringLiteral("ZZ Standard 21"),
+        QStringLiteral("50"), [](TFFFacturaIntrareServ* f) {
+            auto* simplified = pv::test::Control<QAbstractButton>(f, "chkFacturaSimplificata");
+            ASSERT_NE(simplified, nullptr);
+            EXPECT_EQ(simplified->text(), QStringLiteral("Factura simplificata (bon cu CUI)"));
+            QTest::mouseClick(simplified, Qt::LeftButton);
+        });
+    ASSERT_NE(bo, nullptr);
     const int id = bo->CurrentIdDocument();
     ASSERT_EQ(numberOf(QStringLiteral("select IsFacturaSimplificata from _FacturaIn where IdDocument = %1").arg(id)), 1.0);
     QStringList ours;
@@ -823,20 +826,9 @@ TEST_P(ServiceInvoiceTest, AProductsReverseChargeCodeTypedOnItsCardIsDeclaredInT
     }
     EXPECT_EQ(scalar(QStringLiteral("select CodTaxareInversa from _Produs where IdProdus = %1").arg(service)).toString().trimmed(),
               QStringLiteral("23"));
-    auto& con = programConnection();
-    newSupplier(QStringLiteral("Colectare Deseuri SRL"), QStringLiteral("RO12345674"));
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (880902, 21)"));
-    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('TI21D', 880902, 1, 'ZZ Taxare inversa 21')"));
-    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Colectare Deseuri SRL"),
-                                          QStringLiteral("CD-5"));
-    ASSERT_NE(f, nullptr);
-    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
-    addLine(f, service);
-    const int row = bo->Detail()->recordCount() - 1;
-    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid2(), row, "CodTVALK", QStringLiteral("ZZ Taxare inversa 21")));
-    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "PretDoc", QStringLiteral("500")));
-    confirm(f);
+    ASSERT_NE(oneServiceInvoice(QStringLiteral("Colectare Deseuri SRL"), QStringLiteral("CD-5"), 880902, QStringLiteral("TI21D"),
+                                QStringLiteral("ZZ Taxare inversa 21"), QStringLiteral("500")),
+              nullptr);
     QStringList ours;
     for (const auto& e : monthD394(QStringLiteral("Colectare Deseuri SRL")))
         ours << (e.name == QLatin1String("op1")
