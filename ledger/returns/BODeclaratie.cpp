@@ -262,7 +262,20 @@ db::ResultSet TFBODeclaratie::RunReturnProcedure(const QString& procedure, const
     p.set(QStringLiteral("@IdDeclaratie"), hf(Master(), "IdDeclaratie")->value());
     for (const auto& e : extra)
         p.set(e.first, e.second);
-    db::ResultSet rs = RequireProgramConnection().callProcedure(procedure, p);
+    db::ResultSet rs;
+    try {
+        rs = RequireProgramConnection().callProcedure(procedure, p);
+    } catch (const db::ConnectionError&) {
+        throw;
+    } catch (const db::DbError& e) {
+        // A return procedure refuses a return it cannot write (nothing to
+        // declare, a rate its form lacks, ...) by raising its reason: that is
+        // the user's to read as a message, not a program fault to report.
+        // What the server or the driver says about a statement keeps its way.
+        if (!e.sql().isEmpty() || !e.nativeCode().isEmpty())
+            throw;
+        RaiseError(e.message());
+    }
     if (returnValue)
         *returnValue = p.value(QStringLiteral("@RETURN_VALUE")).toInt();
     return rs;

@@ -315,6 +315,34 @@ TEST_P(ReturnScreensTest, AD390LineTypedByHandBelongsToItsReturn)
         << messages.join(QLatin1Char('|')).toStdString();
 }
 
+// A D390 of a month without intra-community operations: "Salveaza XML"
+// writes no file and says there is nothing to declare, as a message, not
+// as a program error offered for a report.
+TEST_P(ReturnScreensTest, AD390WithNothingToDeclareIsNotWrittenAndTheUserIsTold)
+{
+    QTemporaryDir out;
+    ReturnFileQuestion previous =
+        SetReturnFileQuestion([&](const QString&, const QString&) { return out.filePath(QStringLiteral("martie.xdp")); });
+    struct Restore {
+        ReturnFileQuestion q;
+        ~Restore() { SetReturnFileQuestion(std::move(q)); }
+    } restore{std::move(previous)};
+    auto* f = open<TFFDeclaratieXdp>("acDeclaratia390");
+    ASSERT_NE(f, nullptr);
+    newD390(f, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acRefreshDate"));
+    messages.clear();
+    modals.clear();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveazaXML"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Perioada 01/03/2024 - 31/03/2024 nu are operatiuni intracomunitare: "
+                                                   "declaratia 390 nu are nimic de declarat si nu se scrie")});
+    EXPECT_TRUE(modals.isEmpty()) << modals.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("martie.xdp"))));
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("martie.pdf"))));
+}
+
 // D390's call-off stock typed on the return: a transfer (A) and a change
 // of acquirer (B, reason 1) whose new acquirer is asked for; with an
 // operation typed beside them, the file written from the screen holds both

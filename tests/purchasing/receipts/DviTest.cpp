@@ -14,6 +14,8 @@
 #include "platform/widgets/DBGrid.h"
 #include "purchasing/receipts/BODVI.h"
 #include "purchasing/receipts/FFacturaDVI.h"
+#include "tests/ledger/returns/AuthoritySchema.h"
+#include "tests/ledger/returns/ReturnHeader.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -480,5 +482,55 @@ TEST_P(DviTest, ClosingTheScreenSaysNothing)
 }
 
 } // namespace
+
+// "TVA amanata in vama" ticked on the declaration's screen: its import VAT
+// is self-assessed in the month's D300, rows 7 and 20 (a declaration of
+// 100 in currency at 5 lei, no duty nor commission, 21 %: base 500, VAT
+// 105), in a file its schema accepts. The month's other documents stay as
+// they were: the rows are compared with the same return made before.
+TEST_P(DviTest, ImportVatPostponedOnTheScreenIsSelfAssessedInTheD300)
+{
+    auto& con = programConnection();
+    InsertReturnHeader(con, 880960, QStringLiteral("300"), MonthStart(), MonthEnd());
+    auto d300 = [&](bool file) {
+        db::Params p;
+        p.set(QStringLiteral("@IdDeclaratie"), 880960);
+        p.set(QStringLiteral("@ExportXML"), file);
+        QStringList text;
+        for (const auto& r : con.callProcedure(QStringLiteral("_C_DoDeclaratie300"), p).rows)
+            text << r[0].toString();
+        return text.join(QLatin1Char('\n')).toUtf8();
+    };
+    auto cells = [&] {
+        d300(false);
+        const auto rs = con.select(QStringLiteral("select R7_1, R7_2, R20_1, R20_2 from _C_Declaratia300_Detail where IdDeclaratie = 880960"));
+        QList<qint64> out;
+        if (rs.rowCount() == 1)
+            for (const QVariant& v : rs.rows[0])
+                out << v.toLongLong();
+        return out;
+    };
+    const QList<qint64> before = cells();
+    ASSERT_EQ(before.size(), 4);
+
+    TFFDoc* f = newDvi(100, 0);
+    ASSERT_NE(f, nullptr);
+    auto* postponed = Control<QAbstractButton>(f, "chkTVAAmanat");
+    ASSERT_NE(postponed, nullptr);
+    EXPECT_EQ(postponed->text(), QStringLiteral("TVA amanata in vama (certificat de amanare)"));
+    QTest::mouseClick(postponed, Qt::LeftButton);
+    ASSERT_EQ(enter(f, {"AM1", 100, 0, 0, false, false, {{Product, 10, 10, 0, 0, 0, 21}}}), "");
+    ASSERT_EQ(confirmAndSave(f), "");
+    EXPECT_EQ(scalar(QStringLiteral("select max(V.IsTVAAmanat) from _DocumentVamal V inner join _Document D on D.IdSpatiu = V.IdSpatiu "
+                                    "and D.IdDocument = V.IdDocument where D.IdTipTran = -353 and D.IdPartener = %1")
+                         .arg(Foreign)).toInt(),
+              1);
+    const QList<qint64> after = cells();
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_EQ((QList<qint64>{after[0] - before[0], after[1] - before[1], after[2] - before[2], after[3] - before[3]}),
+              (QList<qint64>{500, 105, 500, 105}));
+    const QByteArray xml = d300(true);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d300-2026"), xml), QStringList()) << xml.toStdString();
+}
 
 PV_INSTANTIATE_DB_TEST(DviTest);

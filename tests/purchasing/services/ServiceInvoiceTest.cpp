@@ -32,6 +32,7 @@
 #include "purchasing/services/BOMachetaArticole.h"
 #include "purchasing/services/BODocServFurn.h"
 #include "purchasing/services/FFacturaIntrareServ.h"
+#include "masterdata/products/FProdus.h"
 #include "framework/documents/forms/FCentreCost.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
@@ -39,6 +40,8 @@
 #include "framework/forms/FLookupForm.h"
 #include "framework/forms/FShowQuery.h"
 #include "platform/widgets/DataSource.h"
+#include "tests/ledger/returns/AuthoritySchema.h"
+#include "tests/ledger/returns/ReturnHeader.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/Said.h"
@@ -185,6 +188,68 @@ protected:
         if (!refusal)
             EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
         return errors.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // A confirmed invoice of one line of the service at `price`, from a new
+    // domestic supplier `supplier`, under a VAT code of its own at 21 %
+    // (`code`, shown as `name`, reverse charge or not as its name says);
+    // `beforeLines` works the head first. Null when the screen did not open.
+    TFBODocServFurn* oneServiceInvoice(const QString& supplier, const QString& number, int vatId, const QString& code,
+                                       const QString& name, const QString& price,
+                                       const std::function<void(TFFFacturaIntrareServ*)>& beforeLines = {})
+    {
+        auto& con = programConnection();
+        newSupplier(supplier, QStringLiteral("RO12345674"));
+        // (the line's missing cost centres asked about: Yes, go on)
+        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+        con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (%1, 21)").arg(vatId));
+        con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('%1', %2, 1, '%3')").arg(code).arg(vatId).arg(name));
+        TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), supplier, number);
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return nullptr;
+        auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+        if (beforeLines)
+            beforeLines(f);
+        addLine(f, service);
+        const int row = bo->Detail()->recordCount() - 1;
+        EXPECT_TRUE(pv::test::PickInCell(f->DBGrid2(), row, "CodTVALK", name));
+        EXPECT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "PretDoc", price));
+        confirm(f);
+        return bo;
+    }
+
+    // The month's D394 made by its procedure (lines from the invoices, then
+    // the file), the file checked against its schema: the op1 of the
+    // partner `partner` and the op11 inside them, in the file's order.
+    QList<pv::test::ReturnElement> monthD394(const QString& partner)
+    {
+        auto& con = programConnection();
+        pv::test::InsertReturnHeader(con, 880950, QStringLiteral("394"), pv::test::MonthStart(), pv::test::MonthEnd());
+        QByteArray xml;
+        for (int lines : {1, 0}) {
+            db::Params p;
+            p.set(QStringLiteral("@IdDeclaratie"), 880950);
+            p.set(QStringLiteral("@GetFacturi"), lines);
+            p.set(QStringLiteral("@Tip"), 0);
+            const db::ResultSet rs = con.callProcedure(QStringLiteral("_C_DoDeclariatie394"), p);
+            QStringList text;
+            for (const auto& r : rs.rows)
+                text << r[0].toString();
+            xml = text.join(QLatin1Char('\n')).toUtf8();
+        }
+        EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d394-2025"), xml), QStringList()) << xml.toStdString();
+        QList<pv::test::ReturnElement> out;
+        bool inside = false;
+        for (const auto& e : pv::test::ReturnElements(xml)) {
+            if (e.name == QLatin1String("op1"))
+                inside = e.text("denP") == partner;
+            else if (e.name != QLatin1String("op11"))
+                inside = false;
+            if (inside)
+                out << e;
+        }
+        return out;
     }
 
     void SetUp() override
@@ -690,20 +755,9 @@ TEST_P(ServiceInvoiceTest, AServiceUnderReverseChargeOwesTheSupplierTheNetAlone)
 {
     ASSERT_GT(service, 0);
     auto& con = programConnection();
-    newSupplier(QStringLiteral("Certificate verzi SRL"), QStringLiteral("RO12345674"));
-    // (the line's missing cost centres asked about: Yes, go on)
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (880900, 21)"));
-    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('TI21S', 880900, 1, 'ZZ Taxare inversa 21')"));
-    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Certificate verzi SRL"),
-                                          QStringLiteral("CV-1"));
-    ASSERT_NE(f, nullptr);
-    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
-    addLine(f, service);
-    const int row = bo->Detail()->recordCount() - 1;
-    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid2(), row, "CodTVALK", QStringLiteral("ZZ Taxare inversa 21")));
-    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "PretDoc", QStringLiteral("500")));
-    confirm(f);
+    TFBODocServFurn* bo = oneServiceInvoice(QStringLiteral("Certificate verzi SRL"), QStringLiteral("CV-1"), 880900,
+                                            QStringLiteral("TI21S"), QStringLiteral("ZZ Taxare inversa 21"), QStringLiteral("500"));
+    ASSERT_NE(bo, nullptr);
     const int id = bo->CurrentIdDocument();
     ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)), 1.0);
     EXPECT_EQ(numberOf(QStringLiteral("select ValDePlata from _Factura where IdDocument = %1").arg(id)), 500.0);
@@ -725,6 +779,63 @@ TEST_P(ServiceInvoiceTest, AServiceUnderReverseChargeOwesTheSupplierTheNetAlone)
         posted[r[0].toString().section(QLatin1Char('.'), 0, 0)] += r[2].toInt() * qRound64(num(r[1]) * 100);
     EXPECT_EQ(posted, (QMap<QString, qint64>{{QStringLiteral("628"), 50000}, {QStringLiteral("4426"), 10500},
                                              {QStringLiteral("4427"), -10500}, {QStringLiteral("401"), -50000}}));
+}
+
+// A receipt with the buyer's code ticked as a simplified invoice on the
+// screen: the month's D394 declares it as operation "AS" (50 lei + 10.50
+// VAT at 21 %, whole lei 50 and 11), in a file its schema accepts.
+TEST_P(ServiceInvoiceTest, ASimplifiedInvoiceTickedOnTheScreenIsDeclaredAsSuchInTheD394)
+{
+    ASSERT_GT(service, 0);
+    TFBODocServFurn* bo = oneServiceInvoice(
+        QStringLiteral("Benzinaria Simpla SRL"), QStringLiteral("BF-77"), 880901, QStringLiteral("S21BF"), QStringLiteral("ZZ Standard 21"),
+        QStringLiteral("50"), [](TFFFacturaIntrareServ* f) {
+            auto* simplified = pv::test::Control<QAbstractButton>(f, "chkFacturaSimplificata");
+            ASSERT_NE(simplified, nullptr);
+            EXPECT_EQ(simplified->text(), QStringLiteral("Factura simplificata (bon cu CUI)"));
+            QTest::mouseClick(simplified, Qt::LeftButton);
+        });
+    ASSERT_NE(bo, nullptr);
+    const int id = bo->CurrentIdDocument();
+    ASSERT_EQ(numberOf(QStringLiteral("select IsFacturaSimplificata from _FacturaIn where IdDocument = %1").arg(id)), 1.0);
+    QStringList ours;
+    for (const auto& e : monthD394(QStringLiteral("Benzinaria Simpla SRL")))
+        ours << QStringLiteral("%1 %2 %3 %4").arg(e.name, e.text("tip"), e.text("nrFact"), e.text("baza")) + QLatin1Char(' ')
+                    + e.text("tva");
+    EXPECT_EQ(ours, QStringList{QStringLiteral("op1 AS 1 50 11")});
+}
+
+// The category of the domestic reverse charge typed on the product's card
+// (head office): a service bought under reverse charge, 500 lei + 105 VAT
+// self-assessed, is declared in the month's D394 as operation "C" with its
+// op11 under that code.
+TEST_P(ServiceInvoiceTest, AProductsReverseChargeCodeTypedOnItsCardIsDeclaredInTheD394)
+{
+    ASSERT_GT(service, 0);
+    setHeadOffice(pv::test::HeadOffice::Yes);
+    startProgram();
+    {
+        auto* card = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+        ASSERT_NE(card, nullptr);
+        mainForm().show();
+        card->show();
+        ASSERT_TRUE(pv::test::ClickRow(card->DBGrid1(), "IdProdus", service));
+        ASSERT_TRUE(pv::test::ClickAction(card, "acMasterDetail"));
+        ASSERT_TRUE(pv::test::Type(card, "edCodTaxareInversa", QStringLiteral("23")));
+        ASSERT_TRUE(pv::test::ClickAction(card, "acSalveaza"));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select CodTaxareInversa from _Produs where IdProdus = %1").arg(service)).toString().trimmed(),
+              QStringLiteral("23"));
+    ASSERT_NE(oneServiceInvoice(QStringLiteral("Colectare Deseuri SRL"), QStringLiteral("CD-5"), 880902, QStringLiteral("TI21D"),
+                                QStringLiteral("ZZ Taxare inversa 21"), QStringLiteral("500")),
+              nullptr);
+    QStringList ours;
+    for (const auto& e : monthD394(QStringLiteral("Colectare Deseuri SRL")))
+        ours << (e.name == QLatin1String("op1")
+                     ? QStringLiteral("op1 %1 %2 %3 %4").arg(e.text("tip"), e.text("nrFact"), e.text("baza"), e.text("tva"))
+                     : QStringLiteral("op11 %1 %2 %3 %4").arg(e.text("codPR"), e.text("nrFactPR"), e.text("bazaPR"),
+                                                              e.text("tvaPR")));
+    EXPECT_EQ(ours, (QStringList{QStringLiteral("op1 C 1 500 105"), QStringLiteral("op11 23 1 500 105")}));
 }
 
 TEST_P(ServiceInvoiceTest, AnArticleTemplateNeedsItsTypeAndALineItsService)
