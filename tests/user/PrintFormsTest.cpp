@@ -58,7 +58,12 @@ protected:
 
 // Every kind that printed "Nu exista fisierul raport" or had no print at all
 // now prints its form. The company (the demo's "Porvento Demo SRL", fiscal
-// code RO12345674) heads each form that a third party receives.
+// code RO12345674) heads each form that a third party receives. The figures
+// of the demo's documents, by hand: the cash receipt CH-101 of 1,200.00 lei;
+// the supplier order's 10 pieces at 450.00 (4,500.00, VAT 21 % 945.00,
+// 5,445.00); the DVI clearing EXT-55 of 50.00 with duty 10 % (5.00),
+// commission 2 % (1.00) and import VAT 21 % of 56.00 (11.76); the payment
+// order OPB-1 of 1,000.00 paying the invoice PB-1.
 TEST_P(PrintFormsTest, EveryFormAUserHandsOutPrintsFromItsScreen)
 {
     struct Case {
@@ -70,13 +75,15 @@ TEST_P(PrintFormsTest, EveryFormAUserHandsOutPrintsFromItsScreen)
     const QList<Case> cases{
         {"Financiar", "Chitanta casa", "Tiparire",
          {"CHITANȚĂ", "Unitatea: Porvento Demo SRL", "Cod de identificare fiscală: RO12345674", "Am primit de la:",
-          "Nr. de ordine în registrul comerțului:", "suma de:", "reprezentând:", "Casier,"}},
+          "Nr. de ordine în registrul comerțului:", "Nr. CH-101", "suma de: 1 200.00 lei", "reprezentând:", "Casier,"}},
         {"Financiar", "Borderou chitante", "Tiparire",
          {"Borderou de chitanțe", "Unitatea: Porvento Demo SRL", "Agent:", "Total borderou", "Primit (casier),"}},
         {"Dididavuzurav", "Comanda furnizor", "Tiparire",
-         {"Comandă către furnizor", "Unitatea: Porvento Demo SRL", "Furnizor:", "Valoare fără TVA", "Total comandă"}},
+         {"Comandă către furnizor", "Unitatea: Porvento Demo SRL", "Furnizor:", "Bucata 10.000 450.0000 21 4 500.00",
+          "Valoare fără TVA 4 500.00", "TVA 945.00", "Total comandă 5 445.00"}},
         {"Achizitii", "DVI", "Tiparire",
-         {"Declarație vamală de import", "Unitatea: Porvento Demo SRL", "Număr DVI:", "Taxe vamale", "Comision vamal"}},
+         {"Declarație vamală de import", "Unitatea: Porvento Demo SRL", "Număr DVI: DVI-2026-1",
+          "EXT-55", "Total facturi 50.00 11.76", "Taxe vamale 5.00", "Comision vamal 1.00"}},
         {"Dididavuzurav", "Extras cont", "Tiparire fisa cont", {"Fisa contului", "Sold initial debit:"}},
         {"Financiar", "Registru casa", "Tiparire", {"Registrul chitanțelor fiscale", "Unitatea: Porvento Demo SRL", "Agent:"}},
         {"Financiar", "Anulare documente incasare", "Tiparire", {"Unitatea: Porvento Demo SRL", "Stare:", "Partener:", "Suma:"}},
@@ -87,7 +94,7 @@ TEST_P(PrintFormsTest, EveryFormAUserHandsOutPrintsFromItsScreen)
         {"Financiar", "Modificare stare document plata", "Tiparire", {"Unitatea: Porvento Demo SRL", "Stare:", "Suma:"}},
         {"Financiar", "Plati banca facturi", "Tiparire",
          {"ORDIN DE PLATĂ", "Plătitor: Porvento Demo SRL", "Cod fiscal: RO12345674", "Beneficiar:", "Cont plătitor (IBAN):",
-          "Cont beneficiar (IBAN):", "Reprezentând:"}},
+          "Cont beneficiar (IBAN):", "Nr. OPB-1", "Suma: 1 000.00 RON", "Reprezentând: factura nr. PB-1 din 10/03/2025 1 000.00"}},
         {"Dididavuzurav", "Bilant contabil", "Tiparire", {"Unitatea: Porvento Demo SRL", "Formular:", "Anul:", "Administrator,"}},
         {"Salarii", "Pontaj", "Tiparire", {"Foaie colectivă de prezență", "Numele și prenumele", "Total"}},
         {"Dididavuzurav", "Deconturi", "Tipareste",
