@@ -10,8 +10,10 @@
 
 #include "framework/forms/FLookupForm.h"
 #include "framework/forms/FMasterDetail.h"
+#include "ledger/allocation/FCompensare.h"
 #include "platform/widgets/DBGrid.h"
 #include "shell/FBCommon.h"
+#include "tests/ledger/allocation/AllocationFixture.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/UserInput.h"
 #include "tests/user/UserAtTheScreens.h"
@@ -181,6 +183,87 @@ TEST_P(PrintFormsTest, APrintOnAnEmptyListSaysThereIsNothingToPrint)
             f->close();
         }
         EXPECT_TRUE(printed.texts.isEmpty());
+    });
+}
+
+// A cash transfer and a compensation, entered on their screens as a user
+// does, print with their figures. The demo has one cash desk: a second one
+// is added; the compensation's invoices are the partner's notes: a
+// customer invoice FC-1 of 1,000.00 set off against the supplier invoices
+// F-1 of 600.00 and F-2 of 700.00, of which 400.00 closes it.
+TEST_P(PrintFormsTest, ATransferAndACompensationEnteredOnTheirScreensPrintTheirFigures)
+{
+    connection().execute(QStringLiteral("insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta, IdLocatie, SymbolCont) "
+                                        "select 102, 'Casa punct', 1, IdValuta, 1, '5311' from _Casa where IdCasa = 101"));
+    test::PartnerNotes notes(connection(), 9801);
+    const int sale = notes.customerInvoice(QStringLiteral("FC-1"), 1, 1000);
+    const int first = notes.supplierInvoice(QStringLiteral("F-1"), 2, 600);
+    const int second = notes.supplierInvoice(QStringLiteral("F-2"), 3, 700);
+    const QDate today = connection().serverTime().date();
+    asUser([&](TMainForm& main) {
+        test::PrintCapture printed(*FBCommon(), QStringLiteral(PV_APP_REPORTS));
+        const auto print = [&](QWidget* f) {
+            said.clear();
+            QAbstractButton* button = buttonCaptioned(f, QStringLiteral("Tiparire"));
+            if (!button)
+                return QStringLiteral("no Tiparire");
+            const qsizetype before = printed.texts.size();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(said.isEmpty()) << saidText();
+            return printed.texts.size() == before + 1 ? printed.texts.last() : QStringLiteral("no print");
+        };
+
+        auto* transfer = openFromMenu<TFFMasterDetail>(main, "Dididavuzurav", "Transfer intre case");
+        ASSERT_NE(transfer, nullptr) << saidText();
+        EXPECT_TRUE(test::ClickAction(transfer, "acNewMaster"));
+        EXPECT_TRUE(test::Type(transfer, "edNumar", QStringLiteral("TC-1")));
+        EXPECT_TRUE(test::PickDate(transfer, "edData", today));
+        EXPECT_TRUE(test::Pick(transfer, "cbCasaIesire", QStringLiteral("Casa sediu")));
+        EXPECT_TRUE(test::Pick(transfer, "cbCasaIntrare", QStringLiteral("Casa punct")));
+        EXPECT_TRUE(test::Type(transfer, "edValoareIesire", QStringLiteral("250")));
+        EXPECT_TRUE(test::ClickAction(transfer, "acSalveaza"));
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+        test::ExpectPrinted(print(transfer), {"Unitatea: Porvento Demo SRL", "Număr: TC-1", "Din: casa Casa sediu",
+                                              "Suma: 250.00 RON", "casa Casa punct TC-1 250.00",
+                                              "Total transferat 250.00"});
+        transfer->close();
+
+        auto* compensation = openFromMenu<TFFCompensare>(main, "Dididavuzurav", "Compensare facturi nota");
+        ASSERT_NE(compensation, nullptr) << saidText();
+        EXPECT_TRUE(test::ClickAction(compensation, "acNewMaster"));
+        EXPECT_TRUE(test::PickDate(compensation, "edData", today));
+        EXPECT_TRUE(test::Pick(compensation, "cbPartener", QStringLiteral("Partener 9801 SRL")));
+        // "Adauga": the invoice clicked and added, the next clicked and
+        // added with "Adauga si inchide".
+        const auto add = [&](QList<int> invoices) {
+            onNextModal([invoices](QDialog* d) {
+                auto* grid = d->findChild<wdg::DBGrid*>(QStringLiteral("DBGrid1"));
+                for (qsizetype i = 0; i < invoices.size(); ++i) {
+                    EXPECT_TRUE(test::ClickRow(grid, "IdAccountingNote", invoices[i])) << invoices[i];
+                    test::Click(d, i + 1 == invoices.size() ? "btnAdaugaInchidere" : "btnAdaugaDocument");
+                }
+                return d->result();
+            });
+            EXPECT_TRUE(test::ClickAction(compensation, "acAddDetail"));
+        };
+        add({sale, first});
+        add({second});
+        EXPECT_TRUE(test::Tick(compensation->chkConfirmat));
+        EXPECT_TRUE(test::ClickAction(compensation, "acSalveaza"));
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+        // The invoices' notes are dated 2, 3 and 4 days into this month.
+        const auto on = [&](int day) {
+            return QDate(today.year(), today.month(), 1).addDays(day).toString(QStringLiteral("dd/MM/yyyy"));
+        };
+        test::ExpectPrinted(print(compensation),
+                            {QStringLiteral("Proces-verbal de compensare"), QStringLiteral("Unitatea: Porvento Demo SRL"),
+                             QStringLiteral("Stare: Confirmat"), QStringLiteral("Partener: Partener 9801 SRL"),
+                             QStringLiteral("Factură emisă (datorată de partener) FC-1 %1 1 000.00").arg(on(1)),
+                             QStringLiteral("Factură primită (datorată partenerului) F-1 %1 600.00").arg(on(2)),
+                             QStringLiteral("Factură primită (datorată partenerului) F-2 %1 400.00").arg(on(3)),
+                             QStringLiteral("Suma compensată 1 000.00 Pentru unitate")});
+        compensation->close();
     });
 }
 
