@@ -97,6 +97,11 @@ TEST_P(PrintFormsTest, EveryFormAUserHandsOutPrintsFromItsScreen)
         {"Financiar", "Plati banca facturi", "Tiparire",
          {"ORDIN DE PLATĂ", "Plătitor: Porvento Demo SRL", "Cod fiscal: RO12345674", "Beneficiar:", "Cont plătitor (IBAN):",
           "Cont beneficiar (IBAN):", "Nr. OPB-1", "Suma: 1 000.00 RON", "Reprezentând: factura nr. PB-1 din 10/03/2025 1 000.00"}},
+        // A bank payment without a form of its own prints the payment order:
+        // the demo's APB1 of 250.00 to Farmexim.
+        {"Financiar", "Alte plati banca", "Tiparire",
+         {"ORDIN DE PLATĂ", "Nr. APB1", "Plătitor: Porvento Demo SRL", "Beneficiar: Farmexim Distributie SRL",
+          "Cod fiscal: RO14020008", "Suma: 250.00 RON"}},
         {"Dididavuzurav", "Bilant contabil", "Tiparire", {"Unitatea: Porvento Demo SRL", "Formular:", "Anul:", "Administrator,"}},
         {"Salarii", "Pontaj", "Tiparire", {"Foaie colectivă de prezență", "Numele și prenumele", "Total"}},
         {"Dididavuzurav", "Deconturi", "Tipareste",
