@@ -77,7 +77,7 @@ TEST_P(PrintFormsTest, EveryFormAUserHandsOutPrintsFromItsScreen)
     const QList<Case> cases{
         {"Financiar", "Chitanta casa", "Tiparire",
          {"CHITANȚĂ", "Unitatea: Porvento Demo SRL", "Cod de identificare fiscală: RO12345674", "Am primit de la:",
-          "Nr. de ordine în registrul comerțului:", "Nr. CH-101", "suma de: 1 200.00 lei", "reprezentând:", "Casier,"}},
+          "Nr. de ordine în registrul comerțului:", "Nr. CH-101", "suma de: 1 200.00 lei", "Suma în litere: una mie două sute lei", "reprezentând:", "Casier,"}},
         {"Financiar", "Borderou chitante", "Tiparire",
          {"Borderou de chitanțe", "Unitatea: Porvento Demo SRL", "Agent:", "Total borderou", "Primit (casier),"}},
         {"Dididavuzurav", "Comanda furnizor", "Tiparire",
@@ -96,12 +96,12 @@ TEST_P(PrintFormsTest, EveryFormAUserHandsOutPrintsFromItsScreen)
         {"Financiar", "Modificare stare document plata", "Tiparire", {"Unitatea: Porvento Demo SRL", "Stare:", "Suma:"}},
         {"Financiar", "Plati banca facturi", "Tiparire",
          {"ORDIN DE PLATĂ", "Plătitor: Porvento Demo SRL", "Cod fiscal: RO12345674", "Beneficiar:", "Cont plătitor (IBAN):",
-          "Cont beneficiar (IBAN):", "Nr. OPB-1", "Suma: 1 000.00 RON", "Reprezentând: factura nr. PB-1 din 10/03/2025 1 000.00"}},
+          "Cont beneficiar (IBAN):", "Nr. OPB-1", "Suma: 1 000.00 RON", "Suma în litere: una mie lei", "Reprezentând: factura nr. PB-1 din 10/03/2025 1 000.00"}},
         // A bank payment without a form of its own prints the payment order:
         // the demo's APB1 of 250.00 to Farmexim.
         {"Financiar", "Alte plati banca", "Tiparire",
          {"ORDIN DE PLATĂ", "Nr. APB1", "Plătitor: Porvento Demo SRL", "Beneficiar: Farmexim Distributie SRL",
-          "Cod fiscal: RO14020008", "Suma: 250.00 RON"}},
+          "Cod fiscal: RO14020008", "Suma: 250.00 RON", "Suma în litere: două sute cincizeci lei"}},
         {"Dididavuzurav", "Bilant contabil", "Tiparire", {"Unitatea: Porvento Demo SRL", "Formular:", "Anul:", "Administrator,"}},
         {"Salarii", "Pontaj", "Tiparire", {"Foaie colectivă de prezență", "Numele și prenumele", "Total"}},
         {"Dididavuzurav", "Deconturi", "Tipareste",
