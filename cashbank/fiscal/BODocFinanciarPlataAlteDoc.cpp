@@ -1,7 +1,10 @@
 #include "cashbank/fiscal/BODocFinanciarPlataAlteDoc.h"
 
+#include <QDir>
+
 #include "cashbank/CashBankRows.h"
 #include "cashbank/fiscal/ReceiptLines.h"
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/DictionaryLookups.h"
@@ -13,6 +16,7 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/FinancialDocumentForm.h"
 #include "payments/documents/NewDocumentContext.h"
 
 namespace pv {
@@ -36,6 +40,11 @@ void reopen(ds::DataSet* list)
 } // namespace alteDoc
 
 TFBODocFinanciarPlataAlteDoc::TFBODocFinanciarPlataAlteDoc(QObject* owner) : TFBODocFinanciar(owner) {}
+
+QString TFBODocFinanciarPlataAlteDoc::ReportFileName(const QString& reportFolder) const
+{
+    return QDir(reportFolder).filePath(FinancialDocumentForm(ClassOrKindName(this), BankKind, reportFolder));
+}
 
 TQivClientDataSet* TFBODocFinanciarPlataAlteDoc::DocumentXActiune() const
 {

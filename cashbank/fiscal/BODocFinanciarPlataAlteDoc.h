@@ -50,6 +50,8 @@ public:
     void CheckConfirmation() override { ValidateHeader(); }
     void Unconfirm() override { UnconfirmDocument(); }
     QString GetMasterSQL() override;
+    // The bank kind prints the payment order, the cash kind the common form.
+    QString ReportFileName(const QString& reportFolder) const override;
 
     Q_INVOKABLE void BOManager__OnInitializeDictionaryAlteDoc();
     Q_INVOKABLE void BOManager__BeforeUpdatesAlteDoc();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include "payments/documents/BODocFinanciarAlocare.h"
+#include "framework/documents/FinancialDocumentForm.h"
 #include "payments/documents/FDocFinanciarCentruCost.h"
 
 #include <QDate>
@@ -159,13 +160,9 @@ void TFBODocFinanciarAlocare::Print()
     ds::DataSet* m = Master();
     if (!m->isActive() || m->isEmpty())
         return;
-    // The report is named after the kind's component name; a kind without
-    // a form of its own prints the financial documents' common one.
-    QString name = ClassOrKindName(this);
-    if (name.startsWith(QLatin1Char('T')))
-        name = name.mid(1);
-    const QString own = name + QStringLiteral(".rpt");
-    const QString file = QFileInfo::exists(QDir(DataModuleReportFolder()).filePath(own)) ? own : QStringLiteral("TFBODocFinanciar.rpt");
+    const QString name = ClassOrKindName(this);
+    const payments::PaymentKind* kind = payments::PaymentKindByName(name);
+    const QString file = FinancialDocumentForm(name, kind && kind->bank && kind->sens == 'O', DataModuleReportFolder());
     DataModulePrintReport(file, {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocumentFinanciar")},
                           {m->fieldByName(QStringLiteral("IdSpatiu"))->asString(),
                            m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asString()},

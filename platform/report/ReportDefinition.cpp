@@ -319,7 +319,7 @@ private:
     static bool validFormat(const QString& f) {
         static const QStringList plain = {QString(), QStringLiteral("text"), QStringLiteral("date"),
                                           QStringLiteral("datetime"), QStringLiteral("money2"),
-                                          QStringLiteral("money4")};
+                                          QStringLiteral("money4"), QStringLiteral("words")};
         if (plain.contains(f))
             return true;
         if (f.startsWith(QLatin1String("number:"))) {

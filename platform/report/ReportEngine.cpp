@@ -1,3 +1,4 @@
+#include "platform/format/MoneyWords.h"
 #include "platform/report/ReportEngine.h"
 
 #include "platform/db/Query.h"
@@ -134,6 +135,11 @@ QString formatValue(const QVariant& v, const QString& format, bool grouped) {
     if (format == QLatin1String("datetime")) {
         const QDateTime dt = asDateTime();
         return dt.isValid() ? formatDateTime(dt) : v.toString();
+    }
+    if (format == QLatin1String("words")) {
+        // A sum in lei in words ("Suma în litere").
+        const auto m = asMoney();
+        return m ? fmt::MoneyInWords(*m) : v.toString();
     }
     if (format == QLatin1String("money2") || format == QLatin1String("money4")) {
         const auto m = asMoney();

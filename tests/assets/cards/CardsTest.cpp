@@ -18,6 +18,7 @@
 #include "ledger/accounts/CostCentrePicker.h"
 #include "platform/report/ReportEngine.h"
 #include "shell/FBCommon.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/assets/cards/CardFixture.h"
 
 using namespace pv;
@@ -326,19 +327,9 @@ PV_INSTANTIATE_DB_TEST(AssetCardsTest);
 
 TEST_P(AssetCardsTest, TheCardPrintsItsValuesAndTheDocumentsThatChangedIt)
 {
-    // The program's card report, where the program keeps its reports.
-    const QString folder = common().ReportFolder();
-    QDir().mkpath(folder);
-    for (const char* file : {"FBOFisaMF.rpt", "FBOFisaOB.rpt"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PV_ASSETS_REPORTS "/") + QString::fromLatin1(file),
-                                QDir(folder).filePath(QString::fromLatin1(file))));
-    QList<QStringList> printed;
-    const auto previous = TFBCommon::setReportPreviewer([&](const report::ReportLayout& layout, const QString&) {
-        QStringList texts;
-        for (const auto& page : layout.pages)
-            texts << page.texts();
-        printed << texts;
-    });
+    // The program's card reports where the program keeps them; each print
+    // read back from its PDF.
+    test::PrintCapture printed(common(), QStringLiteral(PV_ASSETS_REPORTS));
     // The demo copier: commissioned, then three monthly sheets.
     const int card = scalar(QStringLiteral("select IdFisaMF from _MF_Fisa where NrInventar = 2001")).toInt();
     TFFFisaMF* f = openCards();
@@ -359,30 +350,18 @@ TEST_P(AssetCardsTest, TheCardPrintsItsValuesAndTheDocumentsThatChangedIt)
         Click(objects, "btnTipareste");
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
-    TFBCommon::setReportPreviewer(previous);
-    ASSERT_EQ(printed.size(), 2);
-    EXPECT_TRUE(printed[1].contains(QStringLiteral("Fisa obiectului de inventar"))) << printed[1].join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(printed[1].contains(QStringLiteral("Scaun ergonomic")));
-    const QStringList& texts = printed[0];
+    ASSERT_EQ(printed.texts.size(), 2);
+    EXPECT_TRUE(printed.texts[1].contains(QStringLiteral("Fisa obiectului de inventar"))) << printed.texts[1].toStdString();
+    EXPECT_TRUE(printed.texts[1].contains(QStringLiteral("Scaun ergonomic")));
+    const QString& all = printed.texts[0];
     for (const char* shown : {"Fisa mijlocului fix", "Copiator birou", "2001", "CP-01", "214", "2814", "6811", "12 000.00"})
-        EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown << "\n" << texts.join(QLatin1Char('\n')).toStdString();
-    // A line per confirmed document, named by its type; the total of their
-    // value changes and the depreciation done, from the raw rows.
-    const auto documents = programConnection().select(
-        QStringLiteral("select E.Nume, V.Valoare from _MF_Document D join _ElemDictionar E on E.IdElemDic = D.IdTipTran "
-                       "left join _MF_Fisa_ModificareValoare V on V.IdSpatiu = D.IdSpatiu and V.IdDocumentMF = D.IdDocumentMF "
-                       "where D.IdFisaMF = %1 and D.IsConfirmat = 1 and D.IsAnulat = 0")
-            .arg(card));
-    ASSERT_GE(documents.rows.size(), 4) << "commissioned and three sheets";
-    Money total;
-    for (const auto& r : documents.rows) {
-        EXPECT_GE(texts.count(r[0].toString()), 1) << r[0].toString().toStdString();
-        total += r[1].isNull() ? Money() : r[1].value<Money>();
-    }
-    EXPECT_TRUE(texts.contains(total.toString(2))) << total.toString(2).toStdString();
-    const auto values = programConnection().select(
-        QStringLiteral("select InitialValue, CurrentValue from _MF_Fisa where IdFisaMF = %1").arg(card));
-    const Money done = values.rows[0][0].value<Money>() - values.rows[0][1].value<Money>();
-    EXPECT_GT(done, Money());
-    EXPECT_TRUE(texts.contains(done.toString(2))) << done.toString(2).toStdString();
+        EXPECT_TRUE(all.contains(QString::fromLatin1(shown))) << shown << "\n" << all.toStdString();
+    // The copier's figures by hand: 12,000.00 over 36 months is 333.33 a
+    // month; three sheets (January to March 2026) wrote off 999.99, printed
+    // positive as depreciation, leaving 11,666.67, 11,333.34, 11,000.01.
+    EXPECT_EQ(all.count(QStringLiteral("333.33")), 3) << all.toStdString();
+    EXPECT_EQ(all.count(QStringLiteral("999.99")), 2) << "the sheets' total and the cumulated depreciation\n" << all.toStdString();
+    for (const char* left : {"11 666.67", "11 333.34", "11 000.01"})
+        EXPECT_TRUE(all.contains(QString::fromLatin1(left))) << left << "\n" << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("-333.33")) || all.contains(QStringLiteral("-999.99"))) << all.toStdString();
 }

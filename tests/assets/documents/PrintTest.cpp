@@ -121,7 +121,7 @@ TEST_P(AssetPrintTest, APVAndAMonthlySheetPrintTheirNumberCardAndAmounts)
     const QString number = pf->BOIstoric()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
     ASSERT_FALSE(number.isEmpty());
     expectShown(print(printed, pf, pf->acTiparire()),
-                {QStringLiteral("PV punere in functiune"), QStringLiteral("Numar: ") + number, QStringLiteral("Data: 05/01/2026"),
+                {QStringLiteral("PV punere in functiune"), QStringLiteral("Număr: ") + number, QStringLiteral("Data: 05/01/2026"),
                  QStringLiteral("7001"), QStringLiteral("Strung CNC"), QStringLiteral("Valoare de intrare: 12 000.00")});
     pf->close();
 
@@ -158,7 +158,7 @@ TEST_P(AssetPrintTest, EveryPVOverOneCardPrintsItsKindNumberCardAndValues)
         {"acRepunereFunctiune", assets::CardStateConservation, "PV repunere in functiune", nullptr, nullptr, "12 000.00"},
         {"acScoatereUz", assets::CardStateActive, "PV scoatere din uz", nullptr, nullptr, "12 000.00"},
         {"acTrecereObiectInv", assets::CardStateActive, "PV trecere in obiect de inventar", nullptr, nullptr, "12 000.00"},
-        {"acReevaluare", assets::CardStateActive, "PV reevaluare", "edValoare", "1500.5", "13 500.50 Diferenta: 1 500.50"},
+        {"acReevaluare", assets::CardStateActive, "PV reevaluare", "edValoare", "1500.5", "13 500.50 Diferență: 1 500.50"},
         {"acModificareMF", assets::CardStateActive, "PV modificare mijloc fix", "edDenumireNew", "Strung revizuit", "12 000.00"},
     };
     PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
@@ -180,9 +180,9 @@ TEST_P(AssetPrintTest, EveryPVOverOneCardPrintsItsKindNumberCardAndValues)
         const QString number = f->BODocumentMF()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
         EXPECT_FALSE(number.isEmpty());
         expectShown(print(printed, f, f->acTiparire()),
-                    {QString::fromLatin1(c.title), QStringLiteral("Numar: ") + number, QStringLiteral("Data: 20/03/2026"),
-                     QStringLiteral("Numar de inventar: %1").arg(inventory), QStringLiteral("Valoare de intrare: 12 000.00"),
-                     QStringLiteral("Valoare inainte: 12 000.00"), QStringLiteral("Valoare dupa: ") + QString::fromLatin1(c.after)});
+                    {QString::fromLatin1(c.title), QStringLiteral("Număr: ") + number, QStringLiteral("Data: 20/03/2026"),
+                     QStringLiteral("Număr de inventar: %1").arg(inventory), QStringLiteral("Valoare de intrare: 12 000.00"),
+                     QStringLiteral("Valoare înainte: 12 000.00"), QStringLiteral("Valoare după: ") + QString::fromUtf8(c.after)});
         f->close();
     }
 }
