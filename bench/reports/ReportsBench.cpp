@@ -4,6 +4,9 @@
 //    of the same rows (forward-only QSqlQuery, every value);
 //  - the formatted spreadsheet export of those rows (the result's look, the
 //    header) against the plain xlsx writer of the same values.
+// The grid and its floor run five iterations a repetition: left to the
+// library, the grid (about half a second) ran once, its first run with the
+// worker's fresh connection alone, too few to judge a ratio.
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
@@ -174,7 +177,7 @@ void addTarget(const QString& name, const QString& cs)
     Target* raw = t.get();
     const std::string n = name.toStdString();
     benchmark::RegisterBenchmark(("Report100k/Grid/" + n).c_str(), reportIntoGrid, raw, true)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
     benchmark::RegisterBenchmark(("Report100k/WorkerNoView/" + n).c_str(), reportIntoGrid, raw, false)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(("Report100k/ProcedureOnly/" + n).c_str(), procedureOnly, raw)
@@ -182,7 +185,7 @@ void addTarget(const QString& name, const QString& cs)
     benchmark::RegisterBenchmark(("OpenConnection/" + n).c_str(), openConnection, raw)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(("Report100k/RawRead/" + n).c_str(), rawRead, raw)
-        ->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
     benchmark::RegisterBenchmark(("Export100k/Formatted/" + n).c_str(), exportFormatted, raw)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(("Export100k/RawXlsx/" + n).c_str(), exportRaw, raw)
