@@ -7,8 +7,12 @@
 #include <QApplication>
 #include <QMap>
 #include <QSet>
+#include <QTimer>
+#include <QKeyEvent>
+#include <QWindow>
 
 #include "framework/forms/FMasterDetail.h"
+#include "ledger/accounts/AccountPicker.h"
 #include "ledger/notes/FNotaContabila.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
@@ -158,6 +162,55 @@ TEST_P(UserScreensTest, TheSalesInvoiceViewerShowsTheDemosInvoices)
         for (int r = 0; r < list->model()->rowCount(); ++r)
             EXPECT_FALSE(list->model()->index(r, client).data().toString().isEmpty()) << r;
         EXPECT_NE(openFromMenu(main, "Vanzari", "Comanda client cu factura"), nullptr);
+    });
+}
+
+
+// Dididavuzurav > "Note contabile", a new note: "628" typed into the Debit
+// cell at 80 ms a key while the account picker opens for the first time of
+// the session; each key goes to the window that has the focus when it
+// arrives, as the window system delivers it. No digit is lost: the picker's
+// box reads "628" and the line takes account 628.
+TEST_P(UserScreensTest, TheAccountPickerKeepsTheKeysTypedWhileItOpens)
+{
+    asUser([&](TMainForm& main) {
+        auto* f = openFromMenu<TFFNotaContabila>(main, "Dididavuzurav", "Note contabile");
+        ASSERT_NE(f, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acNewMaster"));
+        QTest::qWait(150);
+        wdg::DBGrid* lines = f->DBGrid2();
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        QTest::keyClick(lines, Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        const int column = lines->columns().indexOf(QStringLiteral("ContD"));
+        ASSERT_GE(column, 0);
+        ASSERT_TRUE(test::ClickCell(lines, lines->currentIndex().row(), column));
+        QString inBox;
+        onNextModal([&](QDialog* d) {
+            auto* picker = qobject_cast<TFFAlegereCont*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            QTest::qWait(100);
+            inBox = picker->Edit1->text();
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return picker->result();
+        });
+        // The three keys typed in a row: the window system holds the "2"
+        // and the "8" while the "6" opens the picker (the program is busy
+        // reading the chart of accounts), each addressed to the note's
+        // window, the one the user typed in.
+        QWindow* note = lines->window()->windowHandle();
+        for (const QChar c : QStringLiteral("628")) {
+            const auto key = Qt::Key(Qt::Key_0 + c.digitValue());
+            QCoreApplication::postEvent(note, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+            QCoreApplication::postEvent(note, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+        }
+        QTest::qWait(100);
+        EXPECT_EQ(inBox, QStringLiteral("628"));
+        const QModelIndex cell = lines->model()->index(lines->currentIndex().row(), column);
+        EXPECT_TRUE(cell.data().toString().startsWith(QStringLiteral("628 "))) << cell.data().toString().toStdString();
+        EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u' ').toStdString();
+        QTest::keyClick(lines, Qt::Key_Escape);
     });
 }
 
