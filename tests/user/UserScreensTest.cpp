@@ -206,7 +206,8 @@ TEST_P(UserScreensTest, TheAccountPickerKeepsTheKeysTypedWhileItOpens)
             QCoreApplication::postEvent(note, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
         }
         QTest::qWait(100);
-        EXPECT_EQ(inBox, QStringLiteral("628"));
+        EXPECT_EQ(inBox, QStringLiteral("628")) << saidText() << " " << unanswered.join(u' ').toStdString() << " "
+                                                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
         const QModelIndex cell = lines->model()->index(lines->currentIndex().row(), column);
         EXPECT_TRUE(cell.data().toString().startsWith(QStringLiteral("628 "))) << cell.data().toString().toStdString();
         EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u' ').toStdString();
