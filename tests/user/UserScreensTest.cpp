@@ -9,9 +9,12 @@
 #include <QSet>
 #include <QTimer>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QWindow>
 
 #include "framework/forms/FMasterDetail.h"
+#include "cashbank/bank/FExtrasBanca.h"
 #include "ledger/accounts/AccountPicker.h"
 #include "ledger/notes/FNotaContabila.h"
 #include "platform/widgets/DBEditors.h"
@@ -212,6 +215,66 @@ TEST_P(UserScreensTest, TheAccountPickerKeepsTheKeysTypedWhileItOpens)
         EXPECT_TRUE(cell.data().toString().startsWith(QStringLiteral("628 "))) << cell.data().toString().toStdString();
         EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u' ').toStdString();
         QTest::keyClick(lines, Qt::Key_Escape);
+    });
+}
+
+
+// Dididavuzurav > "Extras cont": the buttons of the statement's head
+// ("Recalculeaza", "Fisier banca", ...) stand at the width of their
+// captions, not stretched to the window's width.
+TEST_P(UserScreensTest, TheButtonsOfAHeadKeepTheirNaturalWidth)
+{
+    asUser([&](TMainForm& main) {
+        auto* f = openFromMenu<TFFExtrasBanca>(main, "Dididavuzurav", "Extras cont");
+        ASSERT_NE(f, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acNewMaster"));
+        QTest::qWait(100);
+        int shown = 0;
+        for (const char* name : {"btnRecalculeaza", "btnFisierBanca", "btnVeziDocument", "btnVeziNota"}) {
+            auto* b = f->findChild<QPushButton*>(QLatin1String(name));
+            ASSERT_NE(b, nullptr) << name;
+            if (!b->isVisible())
+                continue;
+            ++shown;
+            EXPECT_EQ(b->width(), b->sizeHint().width()) << name;
+            EXPECT_LT(b->width(), f->width() / 3) << name;
+        }
+        EXPECT_GT(shown, 1);
+    });
+}
+
+
+// Dididavuzurav > "Factura client": every caption of the head shown stands
+// beside its field (its right edge a few pixels from the field's left) and
+// no caption is shown without its field ("Serie" when series are not
+// used).
+TEST_P(UserScreensTest, TheCaptionsOfAHeadStandBesideTheirFields)
+{
+    asUser([&](TMainForm& main) {
+        QWidget* f = openFromMenu(main, "Dididavuzurav", "Factura client");
+        ASSERT_NE(f, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acNewMaster"));
+        QTest::qWait(100);
+        int beside = 0;
+        QStringList faults;
+        for (QLabel* label : f->findChildren<QLabel*>()) {
+            QWidget* field = label->buddy();
+            if (!field || !label->isVisibleTo(f))
+                continue;
+            if (!field->isVisibleTo(f)) {
+                faults << label->text() + QStringLiteral(": no field");
+                continue;
+            }
+            const QPoint labelAt = label->mapTo(f, QPoint(label->width(), 0));
+            const QPoint fieldAt = field->mapTo(f, QPoint(0, 0));
+            if (qAbs(fieldAt.y() - labelAt.y()) > field->height())
+                continue; // a caption above its field
+            ++beside;
+            if (fieldAt.x() - labelAt.x() > 20 || fieldAt.x() < labelAt.x() - 1)
+                faults << QStringLiteral("%1: %2 px from its field").arg(label->text()).arg(fieldAt.x() - labelAt.x());
+        }
+        EXPECT_GT(beside, 5);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     });
 }
 
