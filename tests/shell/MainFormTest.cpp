@@ -394,7 +394,7 @@ TEST(ExceptionHook, TranslateDbErrorRules)
     }
     const QString lost = TranslateDbError(QStringLiteral("Connection failure"));
     EXPECT_TRUE(lost.startsWith(QStringLiteral("Eroare de conectare la baza de date!\r")));
-    EXPECT_TRUE(lost.contains(QStringLiteral("!\n\rEste indicat sa reporniti aplicatia")));
+    EXPECT_TRUE(lost.contains(QStringLiteral("!\nEste indicat sa reporniti aplicatia")));
 }
 
 TEST(ExceptionHook, EscapingErrorsReachTheHandlerAndAbortsDoNot)
