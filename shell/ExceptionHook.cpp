@@ -87,10 +87,10 @@ QString TranslateDbError(const QString& text)
     if (t.contains(QLatin1String("IX_C_Account_UniqueSymbol")))
         t = QStringLiteral("Ati introdus acelasi simbol pentru doua conturi diferite pe aceiasi perioada!");
     if (t == QLatin1String("Connection failure"))
-        t = QStringLiteral("Eroare de conectare la baza de date!") + QLatin1Char('\r')
+        t = QStringLiteral("Eroare de conectare la baza de date!") + QLatin1Char('\n')
             + QStringLiteral("Aplicatia va incerca sa se conecteze de 3 ori si se va inchide daca nu reuseste "
                              "fara salvarea documentelor incepute!")
-            + QStringLiteral("\n\r")
+            + QStringLiteral("\n")
             + QStringLiteral("Este indicat sa reporniti aplicatia in cazul in care se reconecteaza dar totusi "
                              "apar erori!");
     if (t.contains(QLatin1String("is not a valid date and time")))

@@ -500,7 +500,7 @@ int TFBOExtrasBancaNota::ImportStatementFile(const QString& fileName, bool reimp
         });
         if (!others.isEmpty() && matches
             && ShowMessage(QStringLiteral("Fisierul se potriveste si cu alte conturi proprii cu acelasi IBAN si aceeasi valuta: "
-                                          "%1.\n\rDoriti sa il importati in contul extrasului, %2?")
+                                          "%1.\nDoriti sa il importati in contul extrasului, %2?")
                                .arg(others.join(QStringLiteral(", ")), own),
                            MessageKind::Confirmation, MessageButtons::YesNo)
                    != MessageButton::Yes)

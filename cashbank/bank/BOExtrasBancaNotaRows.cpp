@@ -443,14 +443,14 @@ bool TFBOExtrasBancaNota::ValidateFileRows()
             named << f.second;
         // Nothing else to process: the dialog stays open on the messages.
         if (!ready) {
-            ShowMessage(QStringLiteral("Aveti erori in prelucrare fisier!\n\r") + named.join(QStringLiteral("\n\r")),
+            ShowMessage(QStringLiteral("Aveti erori in prelucrare fisier!\n") + named.join(QStringLiteral("\n")),
                         MessageKind::Error);
             return false;
         }
         // The other rows go through; those in error stay unticked with
         // their messages, to be completed and processed later.
-        if (ShowMessage(QStringLiteral("Aveti erori in prelucrare fisier!\n\r") + named.join(QStringLiteral("\n\r"))
-                            + QStringLiteral("\n\rDoriti sa prelucrati celelalte randuri selectate?"),
+        if (ShowMessage(QStringLiteral("Aveti erori in prelucrare fisier!\n") + named.join(QStringLiteral("\n"))
+                            + QStringLiteral("\nDoriti sa prelucrati celelalte randuri selectate?"),
                         MessageKind::Confirmation, MessageButtons::YesNo)
             != MessageButton::Yes)
             return false;
@@ -462,7 +462,7 @@ bool TFBOExtrasBancaNota::ValidateFileRows()
         reopenKeepingRow(rows);
     }
     if (warnings
-        && ShowMessage(QStringLiteral("Aveti avertizari in prelucrare fisier!\n\rDoriti sa continuati?"),
+        && ShowMessage(QStringLiteral("Aveti avertizari in prelucrare fisier!\nDoriti sa continuati?"),
                        MessageKind::Confirmation, MessageButtons::YesNo)
                != MessageButton::Yes)
         return false;

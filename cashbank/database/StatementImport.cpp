@@ -357,7 +357,7 @@ QList<const Mt940Statement*> StatementsOfAccount(Connection& con, qint64 account
                                      "in valuta extrasului!")
                           .arg(currency, otherCurrencies.join(QStringLiteral(", "))));
     if (mine.isEmpty())
-        throw DbError(QStringLiteral("Fisierul nu se refera la contul extrasului!\n\r\n\r") + others.join(QStringLiteral(", ")));
+        throw DbError(QStringLiteral("Fisierul nu se refera la contul extrasului!\n\n") + others.join(QStringLiteral(", ")));
     return mine;
 }
 

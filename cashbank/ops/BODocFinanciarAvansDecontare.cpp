@@ -283,7 +283,7 @@ void TFBODocFinanciarAvansDecontare::BOManager__BeforeUpdatesDecont()
     if (F(m, "Data")->isNull())
         RaiseError(QStringLiteral("Introduceti data decontului!"));
     if (F(m, "IsFinalizat")->asInteger() != 0 && F(m, "ValoareTotala")->asMoney() != Money()
-        && ShowMessage(QStringLiteral("Valoarea decontului difera de 0!\n\rDoriti sa salvati si sa contati decontul?"),
+        && ShowMessage(QStringLiteral("Valoarea decontului difera de 0!\nDoriti sa salvati si sa contati decontul?"),
                        MessageKind::Confirmation, MessageButtons::YesNo)
                != MessageButton::Yes)
         Abort();

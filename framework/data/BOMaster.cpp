@@ -16,7 +16,7 @@ namespace masterlist {
 
 QString RefreshRefusal()
 {
-    return QStringLiteral("Nu puteti recitii datele deoarece aveti modificari facute.\n\r"
+    return QStringLiteral("Nu puteti recitii datele deoarece aveti modificari facute.\n"
                           " Inainte de a reciti salvati sau anulati modificarile!");
 }
 

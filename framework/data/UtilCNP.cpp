@@ -179,7 +179,7 @@ void CheckIBAN(const QString& IBAN)
 {
     const QString account = NormalizedIBAN(IBAN);
     if (!IsValidIBANChars(account))
-        RaiseError(QStringLiteral("IBAN-ul introdus contine caractere nepermise!\n\rVerificati si daca nu exista un "
+        RaiseError(QStringLiteral("IBAN-ul introdus contine caractere nepermise!\nVerificati si daca nu exista un "
                                   "(ENTER) la inceputul sau sfarsitul contului."));
     const QString doubtful = QStringLiteral("Codul IBAN s-ar putea sa nu fie valid! Doriti sa continuati?");
     // One question for a doubtful account, whatever is wrong with it.

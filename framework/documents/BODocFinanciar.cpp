@@ -188,7 +188,7 @@ void TFBODocFinanciar::CheckConfirmation()
     const QString question =
         TranslatedFormat(QStringLiteral("Documentul financiar mai are rest nealocat %f. "), {rest->asMoney().rounded(2).toDouble()})
         + QStringLiteral("\r\n")
-        + Translate(QStringLiteral("Doriti sa salvati documentul ca si confirmat?\n\rDaca DA, atunci nu puteti aloca decat "
+        + Translate(QStringLiteral("Doriti sa salvati documentul ca si confirmat?\nDaca DA, atunci nu puteti aloca decat "
                                    "in meniul de alocari"));
     if (TranslatedMessageDlg(question, MessageKind::Warning, MessageButtons::YesNo) != MessageButton::Yes)
         Abort();

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -152,6 +153,9 @@ public:
         const QString kind = n.kind;
         if (kind == QLatin1String("Button")) {
             auto* b = new QPushButton(parent);
+            // A button keeps the width of its caption, however wide the
+            // column of fields it stands in.
+            b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             b->setObjectName(n.name.isEmpty() ? n.attr(QStringLiteral("action")) : n.name);
             // The action it stands for, as a tool button's default action
             // tells (found by the tests' hands, shown to no one).
@@ -388,6 +392,23 @@ public:
 
     // Lays out the children of a container: controls with their captions in
     // pairs across `columns`, containers, grids and tables across the width.
+    // A caption shows and hides with its field: the screen that hides a
+    // field it does not use leaves no caption alone.
+    static void followsItsField(QLabel* label, QWidget* field)
+    {
+        struct Follower : QObject {
+            QPointer<QLabel> label;
+            Follower(QLabel* l, QObject* parent) : QObject(parent), label(l) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (label && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent))
+                    label->setVisible(e->type() == QEvent::ShowToParent);
+                return false;
+            }
+        };
+        field->installEventFilter(new Follower(label, field));
+    }
+
     void fill(QWidget* host, QGridLayout* layout, const PageNode& container, const QString& dataSet)
     {
         const int columns = qMax(1, container.attr(QStringLiteral("columns"), QStringLiteral("1")).toInt());
@@ -412,6 +433,7 @@ public:
                 label = new QLabel(caption, host);
                 label->setBuddy(w);
                 label->setObjectName(captionName(w));
+                followsItsField(label, w);
                 if (c.hasMark(QStringLiteral("hidden")))
                     label->setVisible(false);
                 layout->addWidget(label, row, col * 2);
@@ -475,9 +497,13 @@ public:
                         auto* label = new QLabel(caption, part);
                         label->setBuddy(ctl);
                         label->setObjectName(captionName(ctl));
+                        followsItsField(label, ctl);
                         ph->addWidget(label);
                     }
                     ph->addWidget(ctl, 1);
+                    // A field narrower than its share leaves the rest after
+                    // it, its caption beside it.
+                    ph->addStretch();
                     if (c.hasMark(QStringLiteral("hidden")))
                         part->setVisible(false);
                 }

@@ -78,6 +78,7 @@ TFFTreePicker::TFFTreePicker(QObject* owner) : TFFBaseForm(owner)
     // The key that opened the picker stays when the next ones are typed.
     wdg::keepTypedText(Edit1);
     wdg::keepTypedText(Edit2);
+    wdg::takeKeysWhileOpening(this, Edit1);
 }
 
 ds::DataSet* TFFTreePicker::DataSet() const { return DataSource1->dataSet(); }

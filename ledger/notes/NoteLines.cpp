@@ -133,7 +133,9 @@ void NoteLines::PickAccount(const QString& ColumnName, int& Key)
     if (!accounts)
         return;
     if (!accounts->isActive()) {
-        accounts->paramByName(QStringLiteral("Data")).value = m_note.noteDate();
+        // A note whose day is not typed yet offers the chart of today.
+        const QDateTime day = m_note.noteDate();
+        accounts->paramByName(QStringLiteral("Data")).value = day.isValid() ? day : m_note.GetServerDateTime();
         accounts->open();
     }
     if (!m_accountPicker) {

@@ -260,7 +260,7 @@ void NotePostingModels::ApplyPostingModel(int IdModelContare)
             answer = m_note.OnExistingLinesQuestion();
         } else {
             TFFDialogQuery dlg;
-            dlg.Setup(Translate(QStringLiteral("Nota contabila are deja inregistrari!\n\rAlegeti ce doriti sa faceti in continuare")),
+            dlg.Setup(Translate(QStringLiteral("Nota contabila are deja inregistrari!\nAlegeti ce doriti sa faceti in continuare")),
                       {Translate(QStringLiteral("Nu facem nimic")), Translate(QStringLiteral("Stergeti inregistrarile vechi")),
                        Translate(QStringLiteral("Adaugati inregistrarile noi"))},
                       answer);

@@ -251,7 +251,7 @@ void TFFDeclaratia394::RunDUKIntegrator()
     const bool pdf = chkCrearePDF && chkCrearePDF->isChecked();
     const D394Verdict v = RunD394Validator(programDir(), pdf, d112::validatorSettings(programDir()));
     if (!v.valid) {
-        TranslatedMessageDlg(QStringLiteral("Fisierul a fost validat si contine erorile.\n\r") + v.errors, MessageKind::Error,
+        TranslatedMessageDlg(QStringLiteral("Fisierul a fost validat si contine erorile.\n") + v.errors, MessageKind::Error,
                              MessageButtons::Ok);
         return;
     }

@@ -281,7 +281,7 @@ void TFBODocCustom::BOManager_MD_OnSyncMasterDetail()
 void TFBODocCustom::DocumentsRefreshData()
 {
     if (HasChanges())
-        RaiseError(QStringLiteral("Nu puteti reciti datele doarece aveti modificari facute.\n\r Inainte de a reciti salvati "
+        RaiseError(QStringLiteral("Nu puteti reciti datele doarece aveti modificari facute.\n Inainte de a reciti salvati "
                                   "sau anulati modificarile!"));
     BOManagerRefreshData();
 }

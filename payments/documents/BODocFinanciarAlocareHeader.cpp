@@ -108,7 +108,7 @@ void TFBODocFinanciarAlocare::MasterValDocumentValidate(ds::Field* Sender)
 {
     if (Sender->isNull() || Sender->asMoney().toDouble() > 0)
         return;
-    if (TranslatedMessageDlg(Translate(QStringLiteral("Valoarea documentului este mai mica sau egala cu 0!")) + QStringLiteral("\n\r")
+    if (TranslatedMessageDlg(Translate(QStringLiteral("Valoarea documentului este mai mica sau egala cu 0!")) + QStringLiteral("\n")
                                  + Translate(QStringLiteral("Doriti sa continuati?")),
                              MessageKind::Confirmation, MessageButtons::YesNo)
         != MessageButton::Yes)

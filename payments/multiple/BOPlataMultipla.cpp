@@ -367,12 +367,12 @@ bool TFBOPlataMultipla::CheckSplitVatAccounts()
             }
         }
         if (message != QLatin1String("OK"))
-            missing += QStringLiteral("\n\r") + name;
+            missing += QStringLiteral("\n") + name;
     }
     if (missing.isEmpty())
         return true;
     TranslatedMessageDlg(Translate(QStringLiteral("Urmatorii parteneri sunt in sistemul Split TVA dar nu au cont de TVA!"))
-                             + QStringLiteral("\n\r\n\r") + missing.mid(2),
+                             + QStringLiteral("\n\n") + missing.mid(2),
                          MessageKind::Error, MessageButtons::Ok);
     return false;
 }

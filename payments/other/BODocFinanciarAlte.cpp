@@ -186,7 +186,7 @@ void TFBODocFinanciarAlte::BOManager__BeforeUpdatesAlte()
             if (noDesk && !(ctx && ctx->values.person != 0))
                 RaiseError(QStringLiteral("Introduceti casa!"));
             if (nobody
-                && !otherfin::askYes(Translate(QStringLiteral("Nu ati introdus partenerul (societate sau persoana)!")) + QStringLiteral("\n\r")
+                && !otherfin::askYes(Translate(QStringLiteral("Nu ati introdus partenerul (societate sau persoana)!")) + QStringLiteral("\n")
                                      + Translate(QStringLiteral("Doriti sa continuati?"))))
                 Abort();
         }

@@ -230,7 +230,7 @@ void TFBOBorderouChitante::BOManager__BeforeUpdatesBorder()
     for (rows.first(); !rows.eof(); rows.next())
         sum += BorderF(&rows, "ValDocument")->asMoney();
     if (sum != BorderF(m, "ValoareTotala")->asMoney()
-        && ShowMessage(QStringLiteral("Valoare chitantelor difera de valoarea borderoului!\n\rDoriti sa continuati?"),
+        && ShowMessage(QStringLiteral("Valoare chitantelor difera de valoarea borderoului!\nDoriti sa continuati?"),
                        MessageKind::Confirmation, MessageButtons::YesNo)
                != MessageButton::Yes)
         Abort();

@@ -757,11 +757,11 @@ void TFBOAngajati::ActeBeforePost(ds::DataSet* DataSet)
 {
     QString missing;
     if (F(DataSet, "IdTipAct")->isNull())
-        missing += QStringLiteral("-Tip act lipsa\n\r");
+        missing += QStringLiteral("-Tip act lipsa\n");
     if (F(DataSet, "StartDate")->isNull())
-        missing += QStringLiteral("-Inceput perioada lipsa\n\r");
+        missing += QStringLiteral("-Inceput perioada lipsa\n");
     if (!missing.isEmpty())
-        RaiseError(QStringLiteral("Validare documente personale:\n\r") + missing);
+        RaiseError(QStringLiteral("Validare documente personale:\n") + missing);
 }
 
 void TFBOAngajati::TicheteMasaAfterInsert(ds::DataSet* DataSet)
@@ -1182,7 +1182,7 @@ void TFBOAngajati::medicalLeaveCheck(const QString& message, bool& partial)
 {
     if (!PartialSave)
         RaiseError(message);
-    if (ShowMessage(message + QStringLiteral("\n\rDoriti sa salvati partial?"), MessageKind::Confirmation,
+    if (ShowMessage(message + QStringLiteral("\nDoriti sa salvati partial?"), MessageKind::Confirmation,
             MessageButtons::YesNo)
         != MessageButton::Yes)
         Abort();
@@ -1289,7 +1289,7 @@ bool TFBOAngajati::ResolveLeaveOverlap(bool reEditOnRefusal)
         const QDate s = F(all.get(), "DeLa")->asDate();
         const QDate e = F(all.get(), "PanaLa")->asDate();
         if (s < S && S <= e) {
-            if (ShowMessage(QStringLiteral("Aveti un alt concediu care se suprapune cu concediul modificat!\n\r"
+            if (ShowMessage(QStringLiteral("Aveti un alt concediu care se suprapune cu concediul modificat!\n"
                                            "Doriti sa modificam data de sfarsit al concediului anterior?"),
                     MessageKind::Confirmation, MessageButtons::YesNo)
                 != MessageButton::Yes) {
@@ -1299,7 +1299,7 @@ bool TFBOAngajati::ResolveLeaveOverlap(bool reEditOnRefusal)
             corrections << Correction{F(all.get(), "IdConcediu")->value(), s, S.addDays(-1)};
         }
         if (s <= E && E < e) {
-            if (ShowMessage(QStringLiteral("Aveti un alt concediu care se suprapune cu concediul modificat!\n\r"
+            if (ShowMessage(QStringLiteral("Aveti un alt concediu care se suprapune cu concediul modificat!\n"
                                            "Doriti sa modificam data de inceput al concediului urmator?"),
                     MessageKind::Confirmation, MessageButtons::YesNo)
                 != MessageButton::Yes) {
@@ -1310,7 +1310,7 @@ bool TFBOAngajati::ResolveLeaveOverlap(bool reEditOnRefusal)
             corrections << Correction{F(all.get(), "IdConcediu")->value(), E.addDays(1), e};
         }
         if (S <= s && E >= e) {
-            ShowMessage(QStringLiteral("Aveti un alt concediu care este inclus in concediul modificat!\n\r"
+            ShowMessage(QStringLiteral("Aveti un alt concediu care este inclus in concediul modificat!\n"
                                        "Modificati manual perioada Concediilor"));
             refused = true;
         }

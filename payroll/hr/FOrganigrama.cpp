@@ -220,9 +220,9 @@ void TFFOrganigrama::RebuildChart()
         // Under each node, the staff who held its function.
         ds::DataSet* staff = bo->Salariati(item->data(0, Qt::UserRole), date);
         if (!staff->isEmpty()) {
-            QString text = item->text(0) + QStringLiteral("\n\r______________\n\r");
+            QString text = item->text(0) + QStringLiteral("\n______________\n");
             for (staff->first(); !staff->eof(); staff->next())
-                text += QStringLiteral("\n\r") + staff->fieldByName(QStringLiteral("Nume"))->asString();
+                text += QStringLiteral("\n") + staff->fieldByName(QStringLiteral("Nume"))->asString();
             item->setText(0, text);
         }
     }

@@ -47,7 +47,7 @@ bool TFBOLichidare::Fetch(payroll::FetchMode Mode)
                == 0)
         RaiseError(QStringLiteral("Luna nu are pontaj! Generati intai pontajul lunii (Pontaj), apoi lichidarea."));
     if (HasChanges() &&
-        TranslatedMessageDlg(QStringLiteral("Lichidarea a fost modificata.\n\rDoriti sa salvati aceste modificari?"),
+        TranslatedMessageDlg(QStringLiteral("Lichidarea a fost modificata.\nDoriti sa salvati aceste modificari?"),
                              MessageKind::Confirmation, MessageButtons::YesNo) == MessageButton::Yes)
         Save();
     const bool done = TFBOStageMonth::Fetch(Mode);

@@ -177,7 +177,7 @@ void TFBOFacturaIntrareAlte::CheckCostCentres()
             TranslatedMessageDlg(text, MessageKind::Error);
             Abort();
         }
-        if (TranslatedMessageDlg(text + QStringLiteral("\n\r! Doriti sa salvati?"), MessageKind::Confirmation,
+        if (TranslatedMessageDlg(text + QStringLiteral("\n! Doriti sa salvati?"), MessageKind::Confirmation,
                                  MessageButtons::YesNo)
             != MessageButton::Yes)
             Abort();

@@ -316,8 +316,8 @@ void TFBOCerereAchizitie::BOManager__BeforeUpdatesRequest()
     PostIfEditing(*m);
     m_stateChanged = F(m, "IdStare")->asInteger() != m_savedState;
     if (m_stateChanged
-        && TranslatedMessageDlg(QStringLiteral("Ati modificat starea cererii! \n\rDaca salvati, se vor trimite emailuri de informare "
-                                               "pentru toti cei implicati.\n\r\n\rDoriti sa continuati?"),
+        && TranslatedMessageDlg(QStringLiteral("Ati modificat starea cererii! \nDaca salvati, se vor trimite emailuri de informare "
+                                               "pentru toti cei implicati.\n\nDoriti sa continuati?"),
                                 MessageKind::Confirmation, MessageButtons::YesNo)
                != MessageButton::Yes)
         Abort();

@@ -284,7 +284,7 @@ void TFBOComandaClient::MasterProcDiscValidate(ds::Field* Sender)
         lines.cloneCursor(*Detail(), false, false);
         for (lines.first(); !lines.eof(); lines.next())
             if (!CF(&lines, "IdElemOfertaVanzare")->isNull())
-                RaiseError(QStringLiteral("Nu puteti acorda discount pe factura deoarece aveti oferte de vanzare!\n\r"
+                RaiseError(QStringLiteral("Nu puteti acorda discount pe factura deoarece aveti oferte de vanzare!\n"
                                           "Puteti face o comanda separata pentru oferte."));
     }
 }
@@ -781,7 +781,7 @@ void TFBOComandaClient::AddOrderLine(double Requested, double Confirmed, double 
         p.set(QStringLiteral("@IdProdus"), product);
         if (!con.callProcedure(QStringLiteral("_ExistaStocOfertaVanzare"), p).isEmpty()
             && AskYes(QStringLiteral("Produsul exista in oferte! Daca doriti sa verificati mai intai oferta apasati pe "
-                                     "\"Yes\".\n\rDaca doriti sa continuati cu introducerea produsului apasati pe \"No\"")))
+                                     "\"Yes\".\nDaca doriti sa continuati cu introducerea produsului apasati pe \"No\"")))
             Abort();
         if (Client()->locate(QStringLiteral("IDFIRMA"), CF(m, "IdPartener")->asInteger())
             && !CF(Client(), "ProcDiscMax")->isNull() && DiscountPercent > CF(Client(), "ProcDiscMax")->asFloat())
@@ -1140,7 +1140,7 @@ void TFBOComandaClient::AddOfferElement(qint64 Related)
     ds::DataSet* fake = Fake();
     ds::DataSet* m = Master();
     if (CM(m, "ProcDiscComanda") > Money())
-        RaiseError(QStringLiteral("Nu puteti introduce oferte pe o comanda care are procent de discount pe comanda!\n\r"
+        RaiseError(QStringLiteral("Nu puteti introduce oferte pe o comanda care are procent de discount pe comanda!\n"
                                   "In acest caz ofertele se pot introduce pe alta comanda."));
     if (CF(m, "IdPunctLucru")->isNull())
         RaiseError(QStringLiteral("Introduceti un punct de lucru!"));

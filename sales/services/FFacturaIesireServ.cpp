@@ -136,7 +136,7 @@ void TFFFacturaIesireServ::acCloneazaMultipluExecute()
     QInputDialog prompt(this);
     prompt.setObjectName(QStringLiteral("InputCurs"));
     prompt.setWindowTitle(QStringLiteral("Introducere curs"));
-    prompt.setLabelText(QStringLiteral("Introduceti un curs.\n\rLasati 0 daca nu doriti un curs"));
+    prompt.setLabelText(QStringLiteral("Introduceti un curs.\nLasati 0 daca nu doriti un curs"));
     prompt.setTextValue(QStringLiteral("0"));
     if (RunModal(prompt) != QDialog::Accepted)
         return;

@@ -393,8 +393,8 @@ TEST(ExceptionHook, TranslateDbErrorRules)
         EXPECT_EQ(TranslateDbError(in), c.out ? QString::fromUtf8(c.out) : in);
     }
     const QString lost = TranslateDbError(QStringLiteral("Connection failure"));
-    EXPECT_TRUE(lost.startsWith(QStringLiteral("Eroare de conectare la baza de date!\r")));
-    EXPECT_TRUE(lost.contains(QStringLiteral("!\n\rEste indicat sa reporniti aplicatia")));
+    EXPECT_TRUE(lost.startsWith(QStringLiteral("Eroare de conectare la baza de date!\n")));
+    EXPECT_TRUE(lost.contains(QStringLiteral("!\nEste indicat sa reporniti aplicatia")));
 }
 
 TEST(ExceptionHook, EscapingErrorsReachTheHandlerAndAbortsDoNot)
@@ -691,7 +691,7 @@ TEST_P(MainFormDbTest, ALostConnectionIsReconnectedByTheExceptionHook)
     ASSERT_TRUE(pv::test::ClickAction(f.get(), "acSalveaza"));
 
     ASSERT_EQ(messages.seen.size(), 1);
-    EXPECT_TRUE(messages.seen[0].text.startsWith(QStringLiteral("Eroare de conectare la baza de date!\r")));
+    EXPECT_TRUE(messages.seen[0].text.startsWith(QStringLiteral("Eroare de conectare la baza de date!\n")));
     EXPECT_EQ(messages.seen[0].kind, MessageKind::Error);
     EXPECT_TRUE(modal.shown.isEmpty()); // not an unexpected error
     EXPECT_FALSE(m_main->terminated());

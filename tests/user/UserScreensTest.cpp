@@ -7,8 +7,15 @@
 #include <QApplication>
 #include <QMap>
 #include <QSet>
+#include <QTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QWindow>
 
 #include "framework/forms/FMasterDetail.h"
+#include "cashbank/bank/FExtrasBanca.h"
+#include "ledger/accounts/AccountPicker.h"
 #include "ledger/notes/FNotaContabila.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
@@ -158,6 +165,116 @@ TEST_P(UserScreensTest, TheSalesInvoiceViewerShowsTheDemosInvoices)
         for (int r = 0; r < list->model()->rowCount(); ++r)
             EXPECT_FALSE(list->model()->index(r, client).data().toString().isEmpty()) << r;
         EXPECT_NE(openFromMenu(main, "Vanzari", "Comanda client cu factura"), nullptr);
+    });
+}
+
+
+// Dididavuzurav > "Note contabile", a new note: "628" typed into the Debit
+// cell at 80 ms a key while the account picker opens for the first time of
+// the session; each key goes to the window that has the focus when it
+// arrives, as the window system delivers it. No digit is lost: the picker's
+// box reads "628" and the line takes account 628.
+TEST_P(UserScreensTest, TheAccountPickerKeepsTheKeysTypedWhileItOpens)
+{
+    asUser([&](TMainForm& main) {
+        auto* f = openFromMenu<TFFNotaContabila>(main, "Dididavuzurav", "Note contabile");
+        ASSERT_NE(f, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acNewMaster"));
+        QTest::qWait(150);
+        wdg::DBGrid* lines = f->DBGrid2();
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        QTest::keyClick(lines, Qt::Key_Insert);
+        QCoreApplication::processEvents();
+        const int column = lines->columns().indexOf(QStringLiteral("ContD"));
+        ASSERT_GE(column, 0);
+        ASSERT_TRUE(test::ClickCell(lines, lines->currentIndex().row(), column));
+        QString inBox;
+        onNextModal([&](QDialog* d) {
+            auto* picker = qobject_cast<TFFAlegereCont*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            QTest::qWait(100);
+            inBox = picker->Edit1->text();
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return picker->result();
+        });
+        // The three keys typed in a row: the window system holds the "2"
+        // and the "8" while the "6" opens the picker (the program is busy
+        // reading the chart of accounts), each addressed to the note's
+        // window, the one the user typed in.
+        QWindow* note = lines->window()->windowHandle();
+        for (const QChar c : QStringLiteral("628")) {
+            const auto key = Qt::Key(Qt::Key_0 + c.digitValue());
+            QCoreApplication::postEvent(note, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+            QCoreApplication::postEvent(note, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+        }
+        QTest::qWait(100);
+        EXPECT_EQ(inBox, QStringLiteral("628")) << saidText() << " " << unanswered.join(u' ').toStdString() << " "
+                                                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        const QModelIndex cell = lines->model()->index(lines->currentIndex().row(), column);
+        EXPECT_TRUE(cell.data().toString().startsWith(QStringLiteral("628 "))) << cell.data().toString().toStdString();
+        EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u' ').toStdString();
+        QTest::keyClick(lines, Qt::Key_Escape);
+    });
+}
+
+
+// Dididavuzurav > "Extras cont": the buttons of the statement's head
+// ("Recalculeaza", "Fisier banca", ...) stand at the width of their
+// captions, not stretched to the window's width.
+TEST_P(UserScreensTest, TheButtonsOfAHeadKeepTheirNaturalWidth)
+{
+    asUser([&](TMainForm& main) {
+        auto* f = openFromMenu<TFFExtrasBanca>(main, "Dididavuzurav", "Extras cont");
+        ASSERT_NE(f, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acNewMaster"));
+        QTest::qWait(100);
+        int shown = 0;
+        for (const char* name : {"btnRecalculeaza", "btnFisierBanca", "btnVeziDocument", "btnVeziNota"}) {
+            auto* b = f->findChild<QPushButton*>(QLatin1String(name));
+            ASSERT_NE(b, nullptr) << name;
+            if (!b->isVisible())
+                continue;
+            ++shown;
+            EXPECT_EQ(b->width(), b->sizeHint().width()) << name;
+            EXPECT_LT(b->width(), f->width() / 3) << name;
+        }
+        EXPECT_GT(shown, 1);
+    });
+}
+
+
+// Dididavuzurav > "Factura client": every caption of the head shown stands
+// beside its field (its right edge a few pixels from the field's left) and
+// no caption is shown without its field ("Serie" when series are not
+// used).
+TEST_P(UserScreensTest, TheCaptionsOfAHeadStandBesideTheirFields)
+{
+    asUser([&](TMainForm& main) {
+        QWidget* f = openFromMenu(main, "Dididavuzurav", "Factura client");
+        ASSERT_NE(f, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acNewMaster"));
+        QTest::qWait(100);
+        int beside = 0;
+        QStringList faults;
+        for (QLabel* label : f->findChildren<QLabel*>()) {
+            QWidget* field = label->buddy();
+            if (!field || !label->isVisibleTo(f))
+                continue;
+            if (!field->isVisibleTo(f)) {
+                faults << label->text() + QStringLiteral(": no field");
+                continue;
+            }
+            const QPoint labelAt = label->mapTo(f, QPoint(label->width(), 0));
+            const QPoint fieldAt = field->mapTo(f, QPoint(0, 0));
+            if (qAbs(fieldAt.y() - labelAt.y()) > field->height())
+                continue; // a caption above its field
+            ++beside;
+            if (fieldAt.x() - labelAt.x() > 20 || fieldAt.x() < labelAt.x() - 1)
+                faults << QStringLiteral("%1: %2 px from its field").arg(label->text()).arg(fieldAt.x() - labelAt.x());
+        }
+        EXPECT_GT(beside, 5);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     });
 }
 

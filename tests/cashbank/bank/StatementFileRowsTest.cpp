@@ -222,8 +222,8 @@ TEST_P(StatementFileRowsTest, TheKindsOfARowFollowItsMoney)
         QStringLiteral("Randul din %1 (NDDT, DD-77//RNC1, 884,22 iesire)").arg(marchDay(18).toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_EQ(text(said),
               text({QStringLiteral("Doriti sa prelucrati fisierul de la banca?"),
-                    QStringLiteral("Aveti erori in prelucrare fisier!\n\r%1: Tipul de document este pentru bani intrati, iar "
-                                   "randul este o iesire!\n\rDoriti sa prelucrati celelalte randuri selectate?")
+                    QStringLiteral("Aveti erori in prelucrare fisier!\n%1: Tipul de document este pentru bani intrati, iar "
+                                   "randul este o iesire!\nDoriti sa prelucrati celelalte randuri selectate?")
                         .arg(debitRow)}));
     EXPECT_EQ(text(rows(QStringLiteral("select TipTran || ' ' || Selectat || ' ' || Prelucrat || ' ' || "
                                        "case when IdDocumentFinanciar is null then '-' else 'doc' end || ' ' || "
@@ -303,7 +303,7 @@ TEST_P(StatementFileRowsTest, AMonthAcceptedAsProposedIsProcessedButForTheRowNam
     const QString cardRow = QStringLiteral("Randul din %1 (NMSC, NONREF//BT02, 2340,50 intrare)")
                                 .arg(marchDay(18).toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_EQ(text(said), text({QStringLiteral("Doriti sa prelucrati fisierul de la banca?"),
-                                QStringLiteral("Aveti erori in prelucrare fisier!\n\r%1: Nu aveti carduri alocate!\n\rDoriti sa "
+                                QStringLiteral("Aveti erori in prelucrare fisier!\n%1: Nu aveti carduri alocate!\nDoriti sa "
                                                "prelucrati celelalte randuri selectate?")
                                     .arg(cardRow)}));
     // Every row but the card settlement became its document.
@@ -397,7 +397,7 @@ TEST_P(StatementFileRowsTest, TheStatementOpensAtTheFileAndClosesAgainstTheBank)
     EXPECT_TRUE(tickInSight);
     EXPECT_EQ(warned, QStringLiteral("Inregistrarea a mai fost prelucrata!"));
     EXPECT_EQ(text(said), text({QStringLiteral("Doriti sa prelucrati fisierul de la banca?"),
-                                QStringLiteral("Aveti avertizari in prelucrare fisier!\n\rDoriti sa continuati?")}));
+                                QStringLiteral("Aveti avertizari in prelucrare fisier!\nDoriti sa continuati?")}));
     EXPECT_EQ(text(statementLines(first)), text({QStringLiteral("5121.02=581 1500.00"), QStringLiteral("581=5311 1500.00"),
                                                  QStringLiteral("627=5121.02 310.35")}));
     EXPECT_EQ(m->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), *Money::parse(QStringLiteral("4727.20")));
@@ -426,7 +426,7 @@ TEST_P(StatementFileRowsTest, AFileMatchingTwoOwnAccountsAsksWhichOne)
                                                                QStringLiteral("NTRF"), QStringLiteral("OP 1"),
                                                                QStringLiteral("Incasare")}}));
     const QString question = QStringLiteral("Fisierul se potriveste si cu alte conturi proprii cu acelasi IBAN si aceeasi "
-                                            "valuta: RO49 RNCB 0082 0000 0000 0101 (5121.02).\n\rDoriti sa il importati in "
+                                            "valuta: RO49 RNCB 0082 0000 0000 0101 (5121.02).\nDoriti sa il importati in "
                                             "contul extrasului, RO49RNCB0082000000000101 (5121.01)?");
     int shown = 0;
     {

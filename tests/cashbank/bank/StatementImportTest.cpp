@@ -200,7 +200,7 @@ TEST_P(StatementImportTest, ARefusedFileWritesNoRow)
          QStringLiteral("Fisierul contine inregistrari cu data mai mica decat perioada extrasului!")},
         {"another account's file",
          test::statementMessage(QStringLiteral("RO12RNCB0082000000000999"), test::bankDay(18), Money(), {good}),
-         QStringLiteral("Fisierul nu se refera la contul extrasului!\n\r\n\rRO12RNCB0082000000000999")},
+         QStringLiteral("Fisierul nu se refera la contul extrasului!\n\nRO12RNCB0082000000000999")},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);

@@ -774,7 +774,7 @@ TEST_P(StatementScreenTest, ATickedPaymentWithoutPartnerKeepsTheRowsDialogOpen)
     Click(f, "btnFisierBanca");
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(text(questions), text({QStringLiteral("Doriti sa prelucrati fisierul de la banca?")}));
-    EXPECT_EQ(text(errors), text({QStringLiteral("Aveti erori in prelucrare fisier!\n\rRandul din %1 (NTRF, OP 9, 40,00 iesire): "
+    EXPECT_EQ(text(errors), text({QStringLiteral("Aveti erori in prelucrare fisier!\nRandul din %1 (NTRF, OP 9, 40,00 iesire): "
                                                  "Nu aveti completat partenerul!")
                                       .arg(marchDay(18).toString(QStringLiteral("dd/MM/yyyy")))}));
     EXPECT_EQ(message, QStringLiteral("Nu aveti completat partenerul!"));

@@ -464,7 +464,7 @@ TEST_P(OpsScreenTest, ASettlementPostsTheDifferenceBetweenAdvancesAndWhatWasSpen
     Click(f, "chkFinalizat");
     f->ActionList1Update();
     EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
-    EXPECT_EQ(joined(said), joined({QStringLiteral("Valoarea decontului difera de 0!\n\rDoriti sa salvati si sa contati "
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Valoarea decontului difera de 0!\nDoriti sa salvati si sa contati "
                                                    "decontul?")}));
     EXPECT_EQ(joined(postedLines(id)), joined({QStringLiteral("5311=542 400")}));
     EXPECT_FALSE(bo->IsEditable());

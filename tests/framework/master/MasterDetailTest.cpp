@@ -315,7 +315,7 @@ TEST_P(MasterDetailTest, RereadingWithPendingChangesIsRefused)
             (bo.get()->*op)();
             ADD_FAILURE() << "no refusal";
         } catch (const EQivException& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Nu puteti recitii datele deoarece aveti modificari facute.\n\r"
+            EXPECT_EQ(e.message(), QStringLiteral("Nu puteti recitii datele deoarece aveti modificari facute.\n"
                                                   " Inainte de a reciti salvati sau anulati modificarile!"));
         }
     }

@@ -147,7 +147,7 @@ TEST(IBAN, CheckRaisesAsksOrPasses)
             CheckIBAN(QString::fromUtf8(bad));
             ADD_FAILURE() << "accepted " << bad;
         } catch (const EQivException& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("IBAN-ul introdus contine caractere nepermise!\n\rVerificati si "
+            EXPECT_EQ(e.message(), QStringLiteral("IBAN-ul introdus contine caractere nepermise!\nVerificati si "
                                                   "daca nu exista un (ENTER) la inceputul sau sfarsitul contului."));
         }
         EXPECT_TRUE(yes.asked.isEmpty());

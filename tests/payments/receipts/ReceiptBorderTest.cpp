@@ -348,7 +348,7 @@ TEST_P(ReceiptBorderTest, ATotalEditedByHandIsConfirmedOnlyWhenTheUserSaysSo)
     };
     answer = MessageButton::No;
     save(f);
-    EXPECT_EQ(said, QStringList{QStringLiteral("Valoare chitantelor difera de valoarea borderoului!\n\rDoriti sa continuati?")});
+    EXPECT_EQ(said, QStringList{QStringLiteral("Valoare chitantelor difera de valoarea borderoului!\nDoriti sa continuati?")});
     // The receipts were saved as they were added; the total and the
     // confirmation wait for a save the user lets through.
     EXPECT_EQ(stored(), QStringLiteral("0/0"));

@@ -216,7 +216,7 @@ TEST_P(EmployeeScreenTest, TheOrganisationChartDrawsLevelsAndStaff)
     ASSERT_NE(accountant, nullptr);
     EXPECT_EQ(accountant->background(0).color(), QColor(Qt::green));
     // The demo's accountant holds that internal function today.
-    EXPECT_TRUE(accountant->text(0).endsWith(QStringLiteral("\n\rIonescu Maria"))) << accountant->text(0).toStdString();
+    EXPECT_TRUE(accountant->text(0).endsWith(QStringLiteral("\nIonescu Maria"))) << accountant->text(0).toStdString();
     // Focusing a node lists who held its function.
     mainForm().show();
     f->show();

@@ -110,7 +110,7 @@ TEST_P(LeavesTest, AnIncompleteCertificateIsSavedPartiallyOnlyWhenAskedFor)
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
     set("ConcediiMedicale", "IdLocPrescriere", -303001);
     EXPECT_THROW(ds("ConcediiMedicale")->post(), EAbort); // No: stays in edit, silently
-    EXPECT_EQ(asked.value(0), QStringLiteral("Introduceti numarul certificatului!\n\rDoriti sa salvati partial?"));
+    EXPECT_EQ(asked.value(0), QStringLiteral("Introduceti numarul certificatului!\nDoriti sa salvati partial?"));
     answer = MessageButton::Yes;
     EXPECT_EQ(postError("ConcediiMedicale"), QString());
     EXPECT_EQ(f("ConcediiMedicale", "Stare")->asInteger(), -1);
@@ -164,7 +164,7 @@ TEST_P(LeavesTest, OverlapsMoveTheOtherLeaveOnlyWithConsent)
     set("ConcediiMedicale", "ZileLucratoare", 4);
     ds("ConcediiMedicale")->post();
     EXPECT_EQ(asked.value(0),
-        QStringLiteral("Aveti un alt concediu care se suprapune cu concediul modificat!\n\r"
+        QStringLiteral("Aveti un alt concediu care se suprapune cu concediul modificat!\n"
                        "Doriti sa modificam data de sfarsit al concediului anterior?"));
     EXPECT_EQ(ds("ConcediiMedicale")->state(), ds::DataSetState::Edit);
 

@@ -48,14 +48,15 @@ protected:
         return text;
     }
 
-    // The seller and the buyer as the demo company's data give them.
+    // The seller and the buyer as the demo company's data give them (the
+    // company's RO49RNCB... account is at BCR, as its IBAN says).
     const QStringList parties{
         QStringLiteral("Furnizor Cumpărător Porvento Demo SRL Euromedica Supply SRL"),
         QStringLiteral("C.I.F.: RO12345674 C.I.F.: RO14653522"),
         QStringLiteral("Nr. Reg. Com.: J40/1234/2020 Nr. Reg. Com.: J38/204/2018"),
         QStringLiteral("Adresa: Bd. Revolutiei nr. 10, Arad, jud. Arad Adresa: Str. Principala nr. 11, Timisoara, jud. Timis"),
         QStringLiteral("Cont: RO49RNCB0082000000000101 Cont: RO41INGB0000005000850177"),
-        QStringLiteral("Banca: Banca Transilvania Banca: ING Bank"),
+        QStringLiteral("Banca: BCR Banca: ING Bank"),
     };
 };
 
