@@ -197,6 +197,7 @@ TEST_P(AssetPrintTest, AReceptionPVPrintsItsLinesAndTotal)
     EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ASSERT_TRUE(Type(f, "edDataDocument", QStringLiteral("01/06/2026")));
     ASSERT_TRUE(Pick(f, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
+    ASSERT_TRUE(pickSupplier(f));
     ASSERT_EQ(addProductLine(f, QStringLiteral("Strung CNC")), QStringList());
     TypeInCell(f->DBGrid2(), 0, "CantDoc", QStringLiteral("2"));
     TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("100.00"));
