@@ -158,6 +158,8 @@ TEST_P(ReceptionPVTest, AReceptionCancelledLosesItsCardsItsGoodsAndItsNoteOnce)
     const QString cards = QStringLiteral("select count(*) from _MF_Fisa F join _ElemDocument E on E.IdElemDocument = "
                                          "F.IdElemDocumentIntrare where E.IdDocument = %1").arg(reception);
     ASSERT_EQ(scalar(cards).toInt(), 1);
+    // 200.00 at 21%: the value and its VAT owed to the supplier.
+    EXPECT_EQ(notes("IdDocument", reception), (QStringList{QStringLiteral("231|404|20000"), QStringLiteral("4426|404|4200")}));
 
     // "Anulare receptie": the reception chosen, the cancellation saved.
     auto* c = open<TFFMasterDetail>("acAnulareReceptie");
