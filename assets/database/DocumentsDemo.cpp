@@ -112,14 +112,19 @@ void writeTemplates(Connection& con)
                       sheet, false);
     // The fixed-asset reception: the assets received from the supplier wait
     // in 231 until their commissioning moves them to their own account
-    // (2131 = 231), so that their value is booked once.
+    // (2131 = 231), so that their value is booked once; their deductible
+    // VAT is owed to the same supplier (4426 = 404).
     WriteDemoTemplate(con, TranReceptionMF, QStringLiteral("Receptie mijloace fixe"), type,
                       {{QString(), account("231"), account("404"), QStringLiteral("Valoare"),
-                        QStringLiteral("'Receptie mijloace fixe'")}});
+                        QStringLiteral("'Receptie mijloace fixe'")},
+                       {QStringLiteral("ValTVA <> 0"), account("4426"), account("404"), QStringLiteral("ValTVA"),
+                        QStringLiteral("'TVA receptie mijloace fixe'")}});
     // Its cancellation: the reversal, over the cancelled reception's lines.
     WriteDemoTemplate(con, TranReceptionCancellationMF, QStringLiteral("Anulare PV receptie mijloc fix"), type,
                       {{QString(), account("404"), account("231"), QStringLiteral("Valoare"),
-                        QStringLiteral("'Anulare receptie mijloace fixe'")}},
+                        QStringLiteral("'Anulare receptie mijloace fixe'")},
+                       {QStringLiteral("ValTVA <> 0"), account("404"), account("4426"), QStringLiteral("ValTVA"),
+                        QStringLiteral("'Anulare TVA receptie mijloace fixe'")}},
                       QStringLiteral("_vw_C_Contare_D_AnulareDocument"));
     // The consumption voucher: the objects' value to their expense account
     // (by default 603 = 303).

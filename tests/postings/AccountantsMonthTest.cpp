@@ -266,6 +266,7 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
     ASSERT_TRUE(rf->InDetailView);
     pickDate(rf, day(8));
     ASSERT_TRUE(Pick(rf, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
+    ASSERT_TRUE(pickSupplier(rf));
     EXPECT_EQ(addProductLine(rf, QStringLiteral("Strung CNC")), QStringList());
     TypeInCell(rf->DBGrid2(), 0, "CantDoc", QStringLiteral("1"));
     TypeInCell(rf->DBGrid2(), 0, "PretDoc", QStringLiteral("12000"));

@@ -30,13 +30,15 @@ void TFBODocPVReceptieMF::DataModuleCreate()
 {
     TFBODocIn::DataModuleCreate();
     if (RequireProgramConnection().isOpen())
-        Component<ds::DataSet>(QStringLiteral("GestiuneMF"))->open();
+        for (const char* list : {"GestiuneMF", "FurnizorMF"})
+            Component<ds::DataSet>(QString::fromLatin1(list))->open();
 }
 
 void TFBODocPVReceptieMF::RefreshData()
 {
     TFBODocIn::RefreshData();
-    for (ds::DataSet* d : {ProdusMF_OB(), Component<ds::DataSet>(QStringLiteral("GestiuneMF"))})
+    for (ds::DataSet* d : {ProdusMF_OB(), Component<ds::DataSet>(QStringLiteral("GestiuneMF")),
+                           Component<ds::DataSet>(QStringLiteral("FurnizorMF"))})
         if (d->isActive()) {
             d->close();
             d->open();
@@ -69,13 +71,26 @@ bool TFBODocPVReceptieMF::pickProduct()
     return RunModal(*ProductPicker()) == QDialog::Accepted && !products->isEmpty();
 }
 
+// A new reception names no partner: its supplier is picked by the user
+// (the company itself is no supplier of its own assets).
 void TFBODocPVReceptieMF::BOManager_M_OnPutMasterIdRec()
 {
     TFBODocIn::BOManager_M_OnPutMasterId();
+    recf(Master(), "DataIntroducere")->setValue(GetServerDate());
+}
+
+// The reception posts the supplier's debt (231 = 404, 4426 = 404 with the
+// supplier on 404): it is not confirmed without one.
+void TFBODocPVReceptieMF::BeforeSaveInTran()
+{
     ds::DataSet* m = Master();
-    recf(m, "DataIntroducere")->setValue(GetServerDate());
-    if (TFBODictionary* dictionary = FBODictionary(); dictionary && dictionary->HostIdFirma != 0)
-        recf(m, "IdPartener")->setValue(dictionary->HostIdFirma);
+    if (!documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        return;
+    const ds::Field* partner = recf(m, "IdPartener");
+    const TFBODictionary* dictionary = FBODictionary();
+    if (partner->isNull() || partner->asInteger() == 0
+        || (dictionary && dictionary->HostIdFirma != 0 && partner->asInteger() == dictionary->HostIdFirma))
+        RaiseError(QStringLiteral("Introduceti furnizorul!"));
 }
 
 void TFBODocPVReceptieMF::BOManager_MD_OnPutDetailIdRec()

@@ -2,7 +2,8 @@
 // "PV receptie mijloace fixe": fixed assets and inventory objects received
 // into a store as an incoming stock document. A line is a product of the
 // fixed-asset kind picked from the list (cancelling the picker leaves no
-// line), its quantity and price; "Multiplu" makes one card per unit.
+// line), its quantity, price and VAT rate; "Multiplu" makes one card per
+// unit. The head names the supplier, without whom it is not confirmed.
 // Confirming takes the goods into stock, makes the cards (_DoFisaReceptie,
 // once per line) and posts the reception; unconfirming gives all of it back
 // while no document acts on its cards.
@@ -26,6 +27,7 @@ public:
 
     int DefaultIdGestiune() override;
     void RecalculateDetailRow() override;
+    void BeforeSaveInTran() override;
     Q_INVOKABLE void Unconfirm() override;
     void RefreshData() override;
 

@@ -23,7 +23,8 @@
 
 namespace pv::test {
 
-constexpr int AssetProduct = 9501, AssetStore = 9501;
+constexpr int AssetProduct = 9501, AssetStore = 9501, AssetSupplier = 9501;
+inline const char* const AssetSupplierName = "Aparatura Industriala SRL";
 
 class CardFixture : public StockDocumentFixture {
 protected:
@@ -40,6 +41,9 @@ protected:
                                    "values (%1, 'Strung CNC', 1, 0, 1, 'MF1')").arg(AssetProduct));
         con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) "
                                    "values (%1, 1, 1)").arg(AssetProduct));
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsFurnizor, IsClient, IsActiv) values (%1, '%2', 1, 0, 1)")
+                        .arg(AssetSupplier)
+                        .arg(QLatin1String(AssetSupplierName)));
         startProgram();
     }
 

@@ -876,6 +876,7 @@ TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToI
     ASSERT_TRUE(rf->InDetailView);
     pickDate(rf, QDate(2026, 1, 5));
     ASSERT_TRUE(Pick(rf, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
+    ASSERT_TRUE(pickSupplier(rf));
     EXPECT_EQ(addProductLine(rf, QStringLiteral("Strung CNC")), QStringList());
     TypeInCell(rf->DBGrid2(), 0, "CantDoc", QStringLiteral("3"));
     TypeInCell(rf->DBGrid2(), 0, "PretDoc", QStringLiteral("4000.00"));

@@ -42,6 +42,8 @@ protected:
     }
 
     static void pickDate(QWidget* f, const QDate& day) { PickDate(f, "edDataDocument", day); }
+    // The reception's supplier picked in its head.
+    static bool pickSupplier(QWidget* f) { return Pick(f, "lcbFurnizor", QString::fromLatin1(AssetSupplierName)); }
 
     // Back to the list ("Vezi Detalii" again) when a document is shown.
     static void toList(TFFMasterDetail* f)

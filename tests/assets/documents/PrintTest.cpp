@@ -230,6 +230,7 @@ TEST_P(AssetPrintTest, AReceptionPVPrintsItsLinesAndTotal)
     EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ASSERT_TRUE(Type(f, "edDataDocument", QStringLiteral("01/06/2026")));
     ASSERT_TRUE(Pick(f, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
+    ASSERT_TRUE(pickSupplier(f));
     ASSERT_EQ(addProductLine(f, QStringLiteral("Strung CNC")), QStringList());
     TypeInCell(f->DBGrid2(), 0, "CantDoc", QStringLiteral("2"));
     TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("100.00"));
@@ -240,7 +241,8 @@ TEST_P(AssetPrintTest, AReceptionPVPrintsItsLinesAndTotal)
     EXPECT_EQ(save(f), QStringList());
     const QString number = f->BOMD()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
     expectShown(print(printed, f, f->acTiparire()),
-                {QStringLiteral("Receptie mijloace fixe"), QStringLiteral("Numar: ") + number, QStringLiteral("Data: 01/06/2026"),
+                {QStringLiteral("Receptie mijloace fixe"), QStringLiteral("Număr: ") + number, QStringLiteral("Data: 01/06/2026"),
+                 QStringLiteral("Partener: Aparatura Industriala SRL"),
                  QStringLiteral("Strung CNC Depozit mijloace fixe 2.000 100.0000"), QStringLiteral("200.00"),
                  QStringLiteral("3.000 50.5000"), QStringLiteral("151.50"), QStringLiteral("Total 351.50")});
 }

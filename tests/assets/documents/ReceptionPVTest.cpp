@@ -39,6 +39,7 @@ TEST_P(ReceptionPVTest, AConfirmedReceptionMakesTheCardsOfItsLinesAndUnconfirmin
     pickDate(f, QDate(2026, 6, 1));
     EXPECT_EQ(addProductLine(f, QStringLiteral("Strung CNC")), QStringList{QStringLiteral("Alegeti o gestiune!")});
     ASSERT_TRUE(Pick(f, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
+    ASSERT_TRUE(pickSupplier(f));
     ds::DataSet* lines = bo->Detail();
     // The picker left: no line.
     addProductLine(f, QString());
@@ -146,15 +147,19 @@ TEST_P(ReceptionPVTest, AReceptionCancelledLosesItsCardsItsGoodsAndItsNoteOnce)
     ClickAction(f, "acNewMaster");
     pickDate(f, QDate(2026, 6, 1));
     ASSERT_TRUE(Pick(f, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
+    ASSERT_TRUE(pickSupplier(f));
     EXPECT_EQ(addProductLine(f, QStringLiteral("Strung CNC")), QStringList());
     TypeInCell(f->DBGrid2(), 0, "CantDoc", QStringLiteral("2"));
     TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("100.00"));
+    TypeInCell(f->DBGrid2(), 0, "ProcTVA", QStringLiteral("21"));
     Click(f, "chkConfirmat");
     EXPECT_EQ(save(f), QStringList());
     const int reception = bo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
     const QString cards = QStringLiteral("select count(*) from _MF_Fisa F join _ElemDocument E on E.IdElemDocument = "
                                          "F.IdElemDocumentIntrare where E.IdDocument = %1").arg(reception);
     ASSERT_EQ(scalar(cards).toInt(), 1);
+    // 200.00 at 21%: the value and its VAT owed to the supplier.
+    EXPECT_EQ(notes("IdDocument", reception), (QStringList{QStringLiteral("231|404|20000"), QStringLiteral("4426|404|4200")}));
 
     // "Anulare receptie": the reception chosen, the cancellation saved.
     auto* c = open<TFFMasterDetail>("acAnulareReceptie");
@@ -174,9 +179,11 @@ TEST_P(ReceptionPVTest, AReceptionCancelledLosesItsCardsItsGoodsAndItsNoteOnce)
                   .toInt(),
               0)
         << "the goods go out again";
-    EXPECT_EQ(notes("IdDocument", cancellation), QStringList{QStringLiteral("404|231|20000")});
+    // The value and its VAT (200.00 x 21% = 42.00) go back to the supplier.
+    EXPECT_EQ(notes("IdDocument", cancellation), (QStringList{QStringLiteral("404|231|20000"), QStringLiteral("404|4426|4200")}));
     // A reception is cancelled once.
     ClickAction(c, "acMasterDetail");
     ClickAction(c, "acNewMaster");
     EXPECT_FALSE(ChooseInList(c, "BitBtn1", "IdDocument", reception));
 }
+
