@@ -115,7 +115,7 @@ void fill(Target& t)
     runReturn(con, QStringLiteral("_C_DoDeclariatie394"),
               {{QStringLiteral("@IdDeclaratie"), D394Id}, {QStringLiteral("@GetFacturi"), 1}, {QStringLiteral("@Tip"), 0}});
     con.execute(QStringLiteral(
-        "create table Bench394Lines (IdDeclaratie integer not null, TipTranzactie varchar(1), IdSpatiu integer not null, "
+        "create table Bench394Lines (IdDeclaratie integer not null, TipTranzactie varchar(2), IdSpatiu integer not null, "
         "IdDocument integer not null, IdTipTran integer, TipDoc varchar(200), Partener varchar(200), RO varchar(100), "
         "ValTot numeric(19,4), BazaImp numeric(19,4), ValTVA numeric(19,4), IdAccountingNote integer, ProcTVA integer not null, "
         "TipPartener integer, IdFirma integer, CodTVA varchar(100), Comment varchar(300), Nr varchar(100), "
@@ -234,7 +234,12 @@ void rawLinesWrite(benchmark::State& state, Target* t)
     for (auto _ : state) {
         TransactionScope tran(con);
         con.execute(QStringLiteral("delete from Bench394Lines"));
-        con.execute(QStringLiteral("insert into Bench394Lines select * from _C_Declaratia394_Facturi where IdDeclaratie = %1").arg(D394Id));
+        // Columns by name: an upgrade may rebuild a column of the lines' table at
+        // its end, so the tables' column orders need not agree.
+        con.execute(QStringLiteral("insert into Bench394Lines (%1) select %1 from _C_Declaratia394_Facturi where IdDeclaratie = %2")
+                        .arg(QStringLiteral("IdDeclaratie, TipTranzactie, IdSpatiu, IdDocument, IdTipTran, TipDoc, Partener, RO, ValTot, "
+                                            "BazaImp, ValTVA, IdAccountingNote, ProcTVA, TipPartener, IdFirma, CodTVA, Comment, Nr"))
+                        .arg(D394Id));
         tran.commit();
     }
 }
