@@ -1,8 +1,8 @@
 #include "sales/SalesClasses.h"
 
 #include "framework/data/ClassRegistry.h"
-#include "sales/offers/BOSpecialOffer.h"
-#include "sales/offers/FSpecialOffer.h"
+#include "sales/offers/BOOfertaSpeciala.h"
+#include "sales/offers/FOfertaSpeciala.h"
 
 namespace pv::sales {
 

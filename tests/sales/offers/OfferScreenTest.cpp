@@ -10,8 +10,8 @@
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DataSource.h"
-#include "sales/offers/BOSpecialOffer.h"
-#include "sales/offers/FSpecialOffer.h"
+#include "sales/offers/BOOfertaSpeciala.h"
+#include "sales/offers/FOfertaSpeciala.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 

@@ -1,4 +1,4 @@
-#include "sales/offers/BOSpecialOffer.h"
+#include "sales/offers/BOOfertaSpeciala.h"
 
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
@@ -260,4 +260,4 @@ void TFBOSpecialOffer::OfertaXDepozitBeforePost(ds::DataSet* DataSet)
 
 } // namespace pv
 
-#include "moc_BOSpecialOffer.cpp"
+#include "moc_BOOfertaSpeciala.cpp"

@@ -1,8 +1,8 @@
-#include "sales/offers/FSpecialOffer.h"
+#include "sales/offers/FOfertaSpeciala.h"
 
 #include "framework/data/Resource.h"
 #include "platform/widgets/DBGrid.h"
-#include "sales/offers/BOSpecialOffer.h"
+#include "sales/offers/BOOfertaSpeciala.h"
 
 namespace pv {
 
@@ -38,4 +38,4 @@ void TFFSpecialOffer::ShowElementColumns(const QString& code)
 
 } // namespace pv
 
-#include "moc_FSpecialOffer.cpp"
+#include "moc_FOfertaSpeciala.cpp"
